@@ -1,0 +1,37 @@
+#pragma once
+// The console: line-oriented text on standard output, lines read from
+// standard input. Tests swap in their own streams and observe the end of
+// the program through an end handler instead of a real exit.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// Writes text; a CR (alone or before LF) is shown as one line end.
+void WriteText(std::string_view text);
+void WriteChar(char c);
+// Integer right-aligned in a field of width characters (0: no padding).
+void WriteInt(long value, int width = 0);
+// Real number rounded half away from zero to decimals places, right-aligned.
+void WriteReal(double value, int width, int decimals);
+void EndLine();
+void FlushConsole();
+
+// Reads one line, keeping at most limit characters; the rest of the line is
+// dropped. End of input means the user closed the console: the program ends
+// as CloseAndEnd does.
+std::string ReadLine(std::size_t limit);
+
+// Sets the terminal title to the program's path where output is a terminal.
+void SetConsoleTitle(const std::string& title);
+
+// The one way out of the program. keepOpen marks "end and keep the window
+// open": the text stays readable and the title shows "(Inactive ...)".
+[[noreturn]] void EndProgram(int exitCode, bool keepOpen);
+
+// Test hooks: replace the streams, and the action taken by EndProgram
+// (which must not return; a test handler throws).
+void SetConsoleStreams(std::istream* in, std::ostream* out);
+using EndHandler = std::function<void(int exitCode, bool keepOpen)>;
+void SetEndHandler(EndHandler handler);

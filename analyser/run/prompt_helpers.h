@@ -1,0 +1,14 @@
+#pragma once
+// Console prompts shared by the dialogue: quitting, the beep, yes/no,
+// "press Enter" and the question asked for an existing output file.
+#include <string>
+
+void SetConsoleGeometry();
+[[noreturn]] void CloseAndEnd();
+// Ends the program when the entry, without blanks, is a lone Q or q.
+void CheckQuit(const std::string& entry);
+void Beep();
+bool AskYesNo();
+void PressEnterToContinue();
+// Returns 'A', 'O' or 'C'.
+char AskExistingFile(const std::string& fileName);

@@ -1,0 +1,35 @@
+#pragma once
+// The run-wide counters and the settings chosen in the start-up dialogue.
+#include <cstdint>
+#include <string>
+
+enum RunOption : int16_t { OptionNormal = 1, OptionRemoveAnnotations = 2, OptionLoopScan = 3 };
+
+struct RunSettings {
+  int16_t plies = 24;
+  int16_t minimumGames = 5;
+  int16_t runOption = OptionNormal;
+  std::string inputFileName;
+  std::string lineFileName = "LinesQ7.txt";
+  std::string programDirectory;
+  bool fileDropped = false;
+};
+
+struct RunState {
+  int16_t gamesProcessed = 0;
+  int16_t uniquePositions = 0;
+  int16_t transitions = 0;
+  int16_t uniqueTextMoves = 0;
+  int16_t currentPosition = 0;
+  int16_t previousPosition = 0;
+  uint8_t gameResult = 0;
+  bool resultApplies = false;
+  bool unknownResultsSeen = false;
+  int16_t pendingCommand = 0;
+  bool lineFileChosen = false;
+  bool lineFileKept = false;
+};
+
+// The one record of each, shared by the whole run.
+RunSettings& Settings();
+RunState& State();

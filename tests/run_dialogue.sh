@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs one dialogue case: the real program in a fresh folder, fed the case's
+# scripted input, its whole console output and exit code compared with the
+# expected ones, and any written files compared byte for byte.
+#
+# A case folder holds:
+#   input           standard input, as typed
+#   expected        the whole console output
+#   exit_code       expected exit code (default 0)
+#   args            command-line parameters, one per line (optional)
+#   setup           bash run in the work folder first; $DATA is tests/data (optional)
+#   expected_files/ files that must exist afterwards with exactly these bytes (optional)
+#   absent          names that must not exist afterwards, one per line (optional)
+# UPDATE=1 rewrites expected and exit_code from the actual run, for review.
+set -u
+program=$1
+case_dir=$2
+DATA=$(cd "$(dirname "$0")/data" && pwd)
+export DATA
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config"
+export XDG_CONFIG_HOME="$work/config"
+export VELLIX_CONSOLE=1
+unset DISPLAY
+
+cd "$work" || exit 1
+if [ -f "$case_dir/setup" ]; then
+  bash "$case_dir/setup" || { echo "setup failed"; exit 1; }
+fi
+args=()
+if [ -f "$case_dir/args" ]; then
+  mapfile -t args < "$case_dir/args"
+fi
+input=/dev/null
+[ -f "$case_dir/input" ] && input="$case_dir/input"
+
+timeout 60 "$program" "${args[@]}" < "$input" > "$work/.actual" 2> "$work/.stderr"
+code=$?
+want_code=0
+[ -f "$case_dir/exit_code" ] && want_code=$(cat "$case_dir/exit_code")
+
+if [ "${UPDATE:-}" = 1 ]; then
+  cp "$work/.actual" "$case_dir/expected"
+  [ "$code" != 0 ] && echo "$code" > "$case_dir/exit_code"
+  echo "updated $case_dir"
+  exit 0
+fi
+
+status=0
+if ! cmp -s "$work/.actual" "$case_dir/expected"; then
+  echo "console output differs from $case_dir/expected:"
+  diff <(cat -A "$case_dir/expected") <(cat -A "$work/.actual") | head -60
+  status=1
+fi
+if [ "$code" != "$want_code" ]; then
+  echo "exit code $code, expected $want_code"
+  cat "$work/.stderr"
+  status=1
+fi
+if [ -d "$case_dir/expected_files" ]; then
+  for f in "$case_dir/expected_files"/*; do
+    name=$(basename "$f")
+    if ! cmp -s "$f" "$work/$name"; then
+      echo "file $name differs from the expected bytes:"
+      diff <(cat -A "$f") <(cat -A "$work/$name" 2>&1) | head -40
+      status=1
+    fi
+  done
+fi
+if [ -f "$case_dir/absent" ]; then
+  while read -r name; do
+    [ -n "$name" ] && [ -e "$work/$name" ] && { echo "$name should not exist"; status=1; }
+  done < "$case_dir/absent"
+fi
+exit $status
