@@ -1,0 +1,20 @@
+#pragma once
+// The phases of a run after loading, in the order the run driver calls them.
+
+// Obtains the position slots, the transition table and the move-text table.
+void PrepareTables();
+// Replays every game to the plies setting, entering positions and moves.
+void ReplayGames();
+// End-marker position, position index, end transitions and the sort.
+void CompleteTables();
+// The four-line summary and " Beginning Analysis...".
+void PrintSummary();
+// Cycle handling, the repeating-positions list, " Analysis complete" and
+// back-solving. Ends the program (window kept open) when cycle handling gives up.
+void AnalyseTree();
+// Option l: the looping-game scan in place of the analysis.
+void ScanLoopingGames();
+// The interactive tree browser; returns when the user quits.
+void BrowseTree();
+// Releases the analysis tables at shutdown.
+void ReleaseTables();

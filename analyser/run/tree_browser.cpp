@@ -1,0 +1,3 @@
+#include "run/run_phases.h"
+
+void BrowseTree() {}
