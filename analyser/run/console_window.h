@@ -22,6 +22,8 @@ void FlushConsole();
 // dropped. End of input means the user closed the console: the program ends
 // as CloseAndEnd does.
 std::string ReadLine(std::size_t limit);
+// The same, but reports end of input (false) instead of ending the program.
+bool TryReadLine(std::string& line, std::size_t limit);
 
 // Sets the terminal title to the program's path where output is a terminal.
 void SetConsoleTitle(const std::string& title);

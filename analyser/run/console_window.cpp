@@ -1,0 +1,116 @@
+#include "run/console_window.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+struct Console {
+  std::istream* in = &std::cin;
+  std::ostream* out = &std::cout;
+  EndHandler endHandler;
+  bool lastWasCr = false;  // a LF right after a CR belongs to the same line end
+  std::string title;
+};
+
+Console& TheConsole() {
+  static Console console;
+  return console;
+}
+
+bool OutputIsTerminal() {
+  Console& c = TheConsole();
+  return c.out == &std::cout && isatty(STDOUT_FILENO);
+}
+
+}  // namespace
+
+void WriteText(std::string_view text) {
+  Console& c = TheConsole();
+  std::string shown;
+  shown.reserve(text.size());
+  for (char ch : text) {
+    if (ch == '\r') {
+      shown += '\n';
+      c.lastWasCr = true;
+      continue;
+    }
+    if (ch == '\n' && c.lastWasCr) {
+      c.lastWasCr = false;
+      continue;
+    }
+    c.lastWasCr = false;
+    shown += ch;
+  }
+  c.out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
+}
+
+void WriteChar(char c) { WriteText(std::string_view(&c, 1)); }
+
+void WriteInt(long value, int width) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%*ld", width, value);
+  WriteText(buffer);
+}
+
+void WriteReal(double value, int width, int decimals) {
+  // Round half away from zero as a person would (6.25 -> 6.3), guarding
+  // against the binary representation of values such as 6.25 or 0.15.
+  double scale = std::pow(10.0, decimals);
+  double scaled = std::fabs(value) * scale;
+  double rounded = std::floor(scaled + 0.5 + 1e-9);
+  double result = std::copysign(rounded / scale, value);
+  if (rounded == 0.0) result = 0.0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, result);
+  WriteText(buffer);
+}
+
+void EndLine() { WriteText("\n"); }
+
+void FlushConsole() { TheConsole().out->flush(); }
+
+bool TryReadLine(std::string& line, std::size_t limit) {
+  FlushConsole();
+  line.clear();
+  if (!std::getline(*TheConsole().in, line) && line.empty()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > limit) line.resize(limit);
+  return true;
+}
+
+std::string ReadLine(std::size_t limit) {
+  std::string line;
+  if (!TryReadLine(line, limit)) EndProgram(0, false);  // the user closed the console
+  return line;
+}
+
+void SetConsoleTitle(const std::string& title) {
+  TheConsole().title = title;
+  if (OutputIsTerminal()) {
+    *TheConsole().out << "\033]0;" << title << "\007";
+  }
+}
+
+void EndProgram(int exitCode, bool keepOpen) {
+  Console& c = TheConsole();
+  if (keepOpen && OutputIsTerminal() && !c.title.empty()) {
+    *c.out << "\033]0;(Inactive " << c.title << ")\007";
+  }
+  c.out->flush();
+  if (c.endHandler) c.endHandler(exitCode, keepOpen);
+  std::exit(exitCode);
+}
+
+void SetConsoleStreams(std::istream* in, std::ostream* out) {
+  Console& c = TheConsole();
+  c.in = in ? in : &std::cin;
+  c.out = out ? out : &std::cout;
+  c.lastWasCr = false;
+}
+
+void SetEndHandler(EndHandler handler) { TheConsole().endHandler = std::move(handler); }

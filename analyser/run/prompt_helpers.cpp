@@ -1,0 +1,64 @@
+#include "run/prompt_helpers.h"
+
+#include <cctype>
+
+#include "run/console_window.h"
+#include "support/file_services.h"
+
+void SetConsoleGeometry() {
+  // A terminal has no window origin, size or buffer of its own to set; the
+  // title is all that carries over.
+  SetConsoleTitle(ProgramPath());
+}
+
+void CloseAndEnd() { EndProgram(0, false); }
+
+void CheckQuit(const std::string& entry) {
+  std::string copy;
+  for (char c : entry) {
+    if (c != ' ') copy += c;
+  }
+  if (copy == "Q" || copy == "q") CloseAndEnd();
+}
+
+void Beep() {
+  WriteChar('\a');
+  FlushConsole();
+}
+
+bool AskYesNo() {
+  std::string answer = ReadLine(3);
+  if (answer.empty()) return false;
+  char first = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+  if (first == 'Q') CloseAndEnd();
+  return first == 'Y';
+}
+
+void PressEnterToContinue() {
+  EndLine();
+  WriteText(" Press Enter to continue... ");
+  FlushConsole();
+  ReadLine(255);
+}
+
+char AskExistingFile(const std::string& fileName) {
+  EndLine();
+  WriteText(" The file " + fileName + " already exists");
+  EndLine();
+  EndLine();
+  WriteText(" Enter option...");
+  EndLine();
+  EndLine();
+  WriteText("   a - append (default)");
+  EndLine();
+  WriteText("   o - overwrite");
+  EndLine();
+  WriteText("   c - cancel");
+  EndLine();
+  WriteText(" > ");
+  FlushConsole();
+  std::string answer = ReadLine(9);
+  if (answer.empty()) return 'A';
+  char first = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+  return (first == 'A' || first == 'O') ? first : 'C';
+}

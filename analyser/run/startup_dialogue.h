@@ -1,0 +1,17 @@
+#pragma once
+// The banner, the games-file and plies questions, and the placing of
+// relative file names in the program's directory.
+#include <string>
+
+void ShowBanner();
+void RunStartupDialogue();
+// Rewrites the entry in place; returns the run option 1 to 3, or 0 when
+// the entry was rejected (after the help was shown).
+int CheckRunEntry(std::string& entry);
+std::string ResolveName(const std::string& name);
+
+// A text file bound to a name, opened later by its user.
+struct TextFile {
+  std::string name;
+};
+void AssignResolved(TextFile& file, const std::string& name);

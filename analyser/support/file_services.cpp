@@ -1,0 +1,161 @@
+#include "support/file_services.h"
+
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+#include "run/prompt_helpers.h"
+#include "support/error_reports.h"
+#include "support/text_utils.h"
+
+namespace {
+
+std::vector<std::string>& Parameters() {
+  static std::vector<std::string> parameters;
+  return parameters;
+}
+
+std::string MakeAbsolute(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return name;
+  return std::string(buffer) + "/" + name;
+}
+
+bool HasWildcards(const std::string& name) { return name.find_first_of("*?[") != std::string::npos; }
+
+bool IsRegularFile(const std::string& name) {
+  struct stat info {};
+  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool AnyRegularFileMatches(const std::string& pattern) {
+  glob_t matches{};
+  bool found = false;
+  if (glob(pattern.c_str(), 0, nullptr, &matches) == 0) {
+    for (std::size_t i = 0; i < matches.gl_pathc && !found; ++i) found = IsRegularFile(matches.gl_pathv[i]);
+  }
+  globfree(&matches);
+  return found;
+}
+
+bool CanOpenForReading(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  return file.is_open() && IsRegularFile(name);
+}
+
+struct BlockEntry {
+  void* address = nullptr;
+  bool inUse = false;
+};
+
+struct BlockTable {
+  std::array<BlockEntry, kBlockTableSize> entries{};
+  int highWater = 0;
+};
+
+BlockTable& Blocks() {
+  static BlockTable table;
+  return table;
+}
+
+void BeepTenTimes() {
+  for (int i = 0; i < 10; ++i) Beep();
+}
+
+}  // namespace
+
+void SetCommandLine(std::vector<std::string> parameters) { Parameters() = std::move(parameters); }
+
+std::string ProgramPath() {
+  char buffer[4096];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return "";
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+bool GetCommandLineFile(std::string& fileName, std::string& programDirectory) {
+  fileName.clear();
+  programDirectory.clear();
+  const std::vector<std::string>& parameters = Parameters();
+  if (parameters.empty()) return false;
+  if (parameters.size() > 1) Terminate(" program was given more than one input parameter");
+  // Linux names are case-sensitive: both keep their case.
+  programDirectory = DirectoryPart(ProgramPath());
+  CutTo(programDirectory, kStoredNameMax);
+  fileName = MakeAbsolute(parameters[0]);
+  CutTo(fileName, kStoredNameMax);
+  return true;
+}
+
+std::string DirectoryPart(const std::string& path) {
+  int last = LastPosition('/', path);
+  return path.substr(0, static_cast<std::size_t>(last));
+}
+
+std::string TryExtensions(const std::string& extensions, const std::string& name) {
+  if (extensions.size() % 3 != 0) Terminate("Logic MiscUnit 397");
+  if (name.find('.') != std::string::npos || extensions.empty()) return name;
+  for (std::size_t i = 0; i < extensions.size(); i += 3) {
+    std::string candidate = name + "." + extensions.substr(i, 3);
+    CutTo(candidate, kOpenNameMax);
+    if (CanOpenForReading(candidate)) return candidate;
+  }
+  return name;
+}
+
+bool IsExistingFile(const std::string& name) {
+  std::string tested = name.substr(0, kOpenNameMax);
+  if (tested.empty() || tested[0] == ' ' || tested[0] == '*') Terminate("***bad file name");
+  return HasWildcards(tested) ? AnyRegularFileMatches(tested) : IsRegularFile(tested);
+}
+
+bool IsUsableFileName(const std::string& name, bool& existed) {
+  std::string tested = name.substr(0, kOpenNameMax);
+  existed = IsExistingFile(tested);
+  if (existed) return true;
+  // O_EXCL: the test never truncates or takes over anything already there.
+  int fd = open(tested.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return false;
+  SetIoResult(close(fd) == 0 ? 0 : errno);
+  CheckIo(204);
+  return unlink(tested.c_str()) == 0;
+}
+
+void* AllocBlock(uint16_t size) {
+  void* address = std::malloc(size == 0 ? 1 : size);
+  if (address == nullptr) return nullptr;
+  BlockTable& table = Blocks();
+  if (table.highWater == 0) table.entries.fill(BlockEntry{});
+  for (int i = 0; i < kBlockTableSize; ++i) {
+    BlockEntry& entry = table.entries[static_cast<std::size_t>(i)];
+    if (entry.inUse) continue;
+    if (i + 1 > table.highWater) table.highWater = i + 1;
+    entry.address = address;
+    entry.inUse = true;
+    return address;
+  }
+  std::free(address);
+  BeepTenTimes();
+  return nullptr;
+}
+
+void FreeBlock(void*& block) {
+  BlockTable& table = Blocks();
+  for (int i = 0; i < table.highWater; ++i) {
+    BlockEntry& entry = table.entries[static_cast<std::size_t>(i)];
+    if (entry.inUse && entry.address == block) {
+      std::free(entry.address);
+      entry = BlockEntry{};
+      block = nullptr;
+      return;
+    }
+  }
+  BeepTenTimes();
+}
