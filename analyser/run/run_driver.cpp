@@ -1,5 +1,7 @@
 #include "run/run_driver.h"
 
+#include "games/annotation_removal.h"
+#include "games/game_store.h"
 #include "position/position_model.h"
 #include "run/console_window.h"
 #include "run/prompt_helpers.h"
@@ -18,6 +20,27 @@ void StartUp() {
   State() = RunState{};
 }
 
+void LoadGamesFile() {
+  std::string message;
+  if (LoadGames(Settings().inputFileName, message)) return;
+  EndLine();
+  WriteText(" " + message);
+  EndLine();
+  EndLine();
+  WriteText(" Program will terminate. Press Enter... ");
+  ReadLine(255);
+  CloseAndEnd();
+}
+
+void ApplyRunOption() {
+  if (Settings().runOption == OptionLoopScan) {
+    ScanLoopingGames();
+    FreeGames();
+    CloseAndEnd();
+  }
+  if (Settings().runOption == OptionRemoveAnnotations) RemoveAnnotations();
+}
+
 void ShutDown() {
   DisposePositionModel();
   DisposeErrorReporter();
@@ -26,6 +49,7 @@ void ShutDown() {
   EndLine();
   FlushConsole();
   Pause(8);
+  FreeGames();
   ReleaseTables();
   CloseAndEnd();
 }
@@ -35,6 +59,8 @@ void ShutDown() {
 void RunQuarnel() {
   StartUp();
   RunStartupDialogue();
+  LoadGamesFile();
+  ApplyRunOption();
   PrepareTables();
   ReplayGames();
   CompleteTables();
