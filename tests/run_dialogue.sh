@@ -11,6 +11,7 @@
 #   setup           bash run in the work folder first; $DATA is tests/data (optional)
 #   expected_files/ files that must exist afterwards with exactly these bytes (optional)
 #   absent          names that must not exist afterwards, one per line (optional)
+# The work folder's path appears as <work> in the expected output.
 # UPDATE=1 rewrites expected and exit_code from the actual run, for review.
 set -u
 program=$1
@@ -38,6 +39,8 @@ input=/dev/null
 
 timeout 60 "$program" "${args[@]}" < "$input" > "$work/.actual" 2> "$work/.stderr"
 code=$?
+# The work folder's random name stands as <work> in the expected output.
+LC_ALL=C sed -i "s|$work|<work>|g" "$work/.actual"
 want_code=0
 [ -f "$case_dir/exit_code" ] && want_code=$(cat "$case_dir/exit_code")
 
