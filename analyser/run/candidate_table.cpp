@@ -1,0 +1,79 @@
+#include "run/candidate_table.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "run/console_window.h"
+
+namespace {
+
+// Rounded half away from zero, as the console writes reals.
+std::string FixedText(double value, int width, int decimals) {
+  double scale = std::pow(10.0, decimals);
+  double rounded = std::floor(std::fabs(value) * scale + 0.5 + 1e-9);
+  double result = rounded == 0.0 ? 0.0 : std::copysign(rounded / scale, value);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, result);
+  return buffer;
+}
+
+// Counts are shown as unsigned 16-bit numbers.
+std::string CountText(int16_t value, int width) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%*u", width, static_cast<unsigned>(static_cast<uint16_t>(value)));
+  return buffer;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+void PrintCandidateHeader() {
+  EndLine();
+  WriteText(std::string(20, ' ') + "Total Possible Paths");
+  EndLine();
+  EndLine();
+  WriteText(std::string(14, ' ') + " Total  White       Black");
+  EndLine();
+  WriteText(std::string(14, ' ') + "Boards  Wins  Draws  Wins    W %   D %   B %    Rate");
+  EndLine();
+}
+
+int32_t GamesThrough(const Candidate& c) {
+  return int32_t{c.whiteWins} + c.draws + c.blackWins;
+}
+
+std::string RatingText(double rating) {
+  std::string text = FixedText(rating, 7, 2);
+  return text.find("77.") == std::string::npos ? text : std::string();
+}
+
+std::string FormatCandidateRow(int v, const Candidate& c) {
+  // The total is formed wide: saturated tallies of 32767 each would wrap in
+  // 16 bits and give percentages far beyond 100.
+  double total = GamesThrough(c);
+  double white = 0.0;
+  double drawn = 0.0;
+  double black = 0.0;
+  if (total > 0) {
+    white = c.whiteWins / total * 100.0;
+    drawn = c.draws / total * 100.0;
+    black = std::fabs(100.0 - (white + drawn));
+  }
+  std::string row = RightAligned(std::to_string(v), 4);
+  row += ' ' + RightAligned(c.moveText, 8);
+  row += ' ' + CountText(c.occurrences, 5);
+  row += ' ' + CountText(c.whiteWins, 6) + CountText(c.draws, 6) + CountText(c.blackWins, 6);
+  row += "   " + FixedText(white, 5, 1);
+  row += ' ' + FixedText(drawn, 5, 1);
+  row += ' ' + FixedText(black, 5, 1);
+  row += ' ' + RatingText(c.rating);
+  return row;
+}
+
+void PrintCandidateRow(int v, const Candidate& c) {
+  WriteText(FormatCandidateRow(v, c));
+  EndLine();
+}
