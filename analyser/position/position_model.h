@@ -186,9 +186,7 @@ private:
   void ResolveKing();
   void ResolveCastling();
   void EvaluateCandidates(int16_t count, const CandidateList& found, MoveStatus none);
-  bool CastlingSquareAttacked(int file, int homeRank);
-  void RecordCastlingRights();
-  bool SideCanReach(uint8_t side, int file, int rank, bool byPawnCapture);
+  // The king of side, from the cache when it is still right.
   bool FindKing(uint8_t side, Square& square);
 
   std::unique_ptr<MoveRecord[]> history_;
