@@ -1,0 +1,105 @@
+#include <cmath>
+
+#include "tree/rating_table.h"
+
+RatingTable& Ratings() {
+  static RatingTable table;
+  return table;
+}
+
+void ReleaseRatings(RatingTable& ratings) {
+  ratings.entries.clear();
+  ratings.entries.shrink_to_fit();
+}
+
+double RatePosition(double whiteWins, double draws, double blackWins, int16_t minimumGames) {
+  const double scale = minimumGames / (whiteWins + draws + blackWins);
+  const double w = scale * whiteWins;
+  const double d = scale * draws;
+  const double b = scale * blackWins;
+  const double x = w - b;
+  double r;
+  if (x >= 0) {
+    if (d > x) {
+      r = (x - 0.5 * x) - 0.125 * (d - w);
+      if (r < 0) r = 0;
+    } else {
+      r = x - 0.5 * d;
+    }
+  } else {
+    // Not the mirror of the White side: a Black margin is enlarged by half.
+    if (d > std::fabs(x)) {
+      r = (x + 0.5 * x) + 0.125 * (d - b);
+      if (r > 0) r = 0;
+    } else {
+      r = x + 0.5 * d;
+    }
+  }
+  return r;
+}
+
+double Combine(int16_t depth, double current, double offered) {
+  if (depth % 2 != 0) return offered > current ? offered : current;
+  return offered < current ? offered : current;
+}
+
+static int16_t SaturatedSum(int16_t a, int16_t b) {
+  const int sum = a + b;
+  return sum >= 32767 ? int16_t{32767} : static_cast<int16_t>(sum);
+}
+
+static int GamesThrough(const PositionRecord& r) { return r.whiteWins + r.draws + r.blackWins; }
+
+void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count,
+               int16_t minimumGames, RatingTable& ratings) {
+  std::vector<Transition>& records = transitions.records;
+  std::vector<PositionIndexEntry>& index = positions.index;
+  transitions.order = SortOrder::ByOrderNumbers;
+  SortTransitions(transitions, 1, count);
+
+  // From the ends of the lines back: every successor is final before its
+  // predecessors are reached.
+  for (int t = count; t >= 1; --t) {
+    PositionRecord& a = LocateRecord(positions, records[t].from);
+    const PositionRecord& b = LocateRecord(positions, records[t].to);
+    a.whiteWins = SaturatedSum(a.whiteWins, b.whiteWins);
+    a.draws = SaturatedSum(a.draws, b.draws);
+    a.blackWins = SaturatedSum(a.blackWins, b.blackWins);
+  }
+
+  for (int t = 1; t <= count; ++t) {
+    index[records[t].to].order = static_cast<int16_t>(index[records[t].from].order + 1);
+  }
+
+  const int16_t positionCount = static_cast<int16_t>(index.size() - 1);
+  ratings.entries.assign(positionCount + 1, Rating{});
+  for (int16_t k = 1; k <= positionCount; ++k) {
+    if (GamesThrough(LocateRecord(positions, k)) < minimumGames) continue;
+    ratings.entries[k].state = Frontier;
+    ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
+  }
+
+  for (int t = count; t >= 1; --t) {
+    Rating& a = ratings.entries[records[t].from];
+    Rating& b = ratings.entries[records[t].to];
+    double offered = kNoOffer;
+    if (b.state == Frontier) {
+      const PositionRecord& r = LocateRecord(positions, records[t].to);
+      b.rating = RatePosition(r.whiteWins, r.draws, r.blackWins, minimumGames);
+      offered = b.rating;
+      a.state = FromSuccessors;
+    } else if (b.state == FromSuccessors) {
+      offered = b.rating;
+      a.state = FromSuccessors;
+    }
+    if (offered < kIgnoredOffer && a.state == FromSuccessors) {
+      a.rating = Combine(index[records[t].from].order, a.rating, offered);
+    }
+  }
+  for (int16_t k = 1; k <= positionCount; ++k) {
+    if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
+  }
+
+  transitions.order = SortOrder::ByNumbers;
+  SortTransitions(transitions, 1, count);
+}

@@ -1,0 +1,406 @@
+#include "tree/cycle_detection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "run/console_window.h"
+#include "run/prompt_helpers.h"
+#include "support/error_reports.h"
+#include "support/file_services.h"
+#include "support/text_utils.h"
+#include "tree/middle_pivot_sort.h"
+
+CycleState& Cycles() {
+  static CycleState state;
+  return state;
+}
+
+void ClearCycleState(CycleState& state) { state = CycleState{}; }
+
+namespace {
+
+constexpr int kEntryBytes = 9;
+constexpr int kLargeArea = 52428;
+constexpr int kStallLimit = 100;
+constexpr int32_t kDeletedKey = 32767 * 65536 + 65535;
+
+// A set of integers within a range fixed at creation; values outside the
+// range are never members.
+struct MemberSet {
+  int32_t low = 0;
+  std::vector<uint8_t> bytes;
+
+  MemberSet(int32_t lowest, int32_t highest) : low(lowest) {
+    if (highest >= lowest) bytes.assign(static_cast<std::size_t>(highest - lowest + 1), 0);
+  }
+  void Add(int32_t v) { bytes[static_cast<std::size_t>(v - low)] = 255; }
+  bool Contains(int32_t v) const {
+    return v >= low && v - low < static_cast<int32_t>(bytes.size()) && bytes[v - low] != 0;
+  }
+};
+
+struct EdgePair {
+  int16_t from;
+  int16_t to;
+};
+
+struct NodeEntry {
+  int16_t number;
+  int16_t next;  // the node that follows in its chain; 0 = none
+  int16_t order;
+};
+
+struct __attribute__((packed)) WorkEdge {
+  int32_t key;
+  int16_t from;
+  int16_t to;
+  uint8_t flag;
+};
+static_assert(sizeof(WorkEdge) == kEntryBytes);
+static_assert(sizeof(NodeEntry) <= kEntryBytes && sizeof(EdgePair) <= kEntryBytes);
+
+// The four work areas of one attempt, obtained through the block table.
+struct WorkAreas {
+  int nodeCount = 0;  // P + 2
+  int edgeCapacity = 0;
+  int16_t* nodeList = nullptr;
+  EdgePair* edgeList = nullptr;
+  NodeEntry* nodes = nullptr;
+  WorkEdge* work = nullptr;
+};
+
+enum class Outcome { Success, Aborted, Stuck };
+
+int EdgeCapacity(int transitions) { return (transitions * 131 + 65) / 130 + 15; }
+
+void* ObtainArea(int bytes) {
+  void* block = bytes <= std::numeric_limits<uint16_t>::max()
+                    ? AllocBlock(static_cast<uint16_t>(bytes))
+                    : nullptr;
+  if (block == nullptr) Terminate("FError(AU_No_Work_Mem);");
+  std::memset(block, 0, static_cast<std::size_t>(bytes));
+  return block;
+}
+
+WorkAreas ObtainWorkAreas(int positions, int transitions) {
+  WorkAreas areas;
+  areas.nodeCount = positions + 2;
+  areas.edgeCapacity = EdgeCapacity(transitions);
+  const int nodeBytes = areas.nodeCount * kEntryBytes;
+  const int edgeBytes = areas.edgeCapacity * kEntryBytes;
+  if (nodeBytes > kLargeArea || edgeBytes > kLargeArea) {
+    EndLine();
+    WriteText("Warning(AU_Most_Mem_Alloc,BASize,BCSize,DRSize,DCSize);");
+    EndLine();
+  }
+  areas.nodeList = static_cast<int16_t*>(ObtainArea(nodeBytes));
+  areas.edgeList = static_cast<EdgePair*>(ObtainArea(edgeBytes));
+  areas.nodes = static_cast<NodeEntry*>(ObtainArea(nodeBytes));
+  areas.work = static_cast<WorkEdge*>(ObtainArea(edgeBytes));
+  return areas;
+}
+
+void Release(void* area) {
+  void* block = area;
+  FreeBlock(block);
+}
+
+void ReleaseWorkAreas(WorkAreas& areas) {
+  Release(areas.nodeList);
+  Release(areas.edgeList);
+  Release(areas.nodes);
+  Release(areas.work);
+  areas = WorkAreas{};
+}
+
+void AddToCycleList(CycleState& state, int16_t entry) {
+  if (state.count < std::numeric_limits<int16_t>::max()) ++state.count;
+  if (state.count <= kCycleListSize) state.list[state.count - 1] = entry;
+}
+
+void MarkDeleted(Transition& t) {
+  t.from = kDeleted;
+  t.to = kDeleted;
+}
+
+// The transitions of the table as one attempt's cycle analysis sees them:
+// sorted by from-position, with deletions marked in place. A scan from the
+// first record stops at a from above the one sought, and so at the first
+// deleted record; blockStart and firstDeleted give the same records
+// without scanning from the start every time.
+struct TransitionScan {
+  std::vector<Transition>& records;
+  int count;
+  std::vector<int> blockStart;  // first record with from >= x, for x = 0..P+1
+  int firstDeleted;
+
+  TransitionScan(std::vector<Transition>& table, int n, int positions)
+      : records(table), count(n), blockStart(positions + 3, n + 1), firstDeleted(n + 1) {
+    for (int t = n; t >= 1; --t) {
+      const int from = records[t].from;
+      if (from >= 0 && from <= positions + 1) blockStart[from] = t;
+    }
+    for (int x = positions + 1; x >= 0; --x) blockStart[x] = std::min(blockStart[x], blockStart[x + 1]);
+  }
+  // Records [first, last) with from equal to x that the scan reaches.
+  int First(int x) const { return x >= 0 && x < static_cast<int>(blockStart.size()) - 1 ? blockStart[x] : count + 1; }
+  int Last(int x) const {
+    const int end = x >= 0 && x < static_cast<int>(blockStart.size()) - 1 ? blockStart[x + 1] : count + 1;
+    return std::min(end, firstDeleted);
+  }
+  void Delete(int t) {
+    MarkDeleted(records[t]);
+    firstDeleted = std::min(firstDeleted, t);
+  }
+};
+
+// Breadth-first search for a way from t back to t; records the positions of
+// the repetition and deletes the transition that closes it.
+void SearchRepetition(CycleState& state, TransitionScan& scan, int16_t t, int16_t endMarker) {
+  std::vector<EdgePair> queue;
+  queue.reserve(kSearchQueueSize);
+  queue.push_back({0, t});
+  bool lastLeadsToT = false;
+  for (std::size_t taken = 0;; ++taken) {
+    const int16_t x = taken < queue.size() ? queue[taken].to : 0;
+    bool hadTransition = false;
+    for (int i = scan.First(x); i < scan.Last(x); ++i) {
+      const Transition& tr = scan.records[i];
+      hadTransition = true;
+      if (tr.to < endMarker && queue.size() < kSearchQueueSize) {
+        queue.push_back({x, tr.to});
+        lastLeadsToT = tr.to == t;
+      }
+    }
+    if (queue.size() >= kSearchQueueSize || lastLeadsToT || !hadTransition) break;
+  }
+  while (queue.size() > 1 && queue.back().to != t) queue.pop_back();
+  if (queue.size() == 1) return;
+
+  int16_t lowest = queue[1].from;
+  int16_t highest = queue[1].from;
+  for (std::size_t q = 1; q < queue.size(); ++q) {
+    lowest = std::min(lowest, queue[q].from);
+    highest = std::max(highest, queue[q].from);
+  }
+  MemberSet froms(lowest, highest);
+  for (std::size_t q = 1; q < queue.size(); ++q) froms.Add(queue[q].from);
+  for (std::size_t q = 1; q < queue.size(); ++q) {
+    if (froms.Contains(queue[q].to)) AddToCycleList(state, queue[q].to);
+  }
+  AddToCycleList(state, 0);
+
+  const int16_t y = queue.back().from;
+  for (int i = scan.First(y); i < scan.Last(y); ++i) {
+    if (scan.records[i].to == t) scan.Delete(i);
+  }
+}
+
+// Deletes every transition into a position that has no way on, except
+// those into the end-marker position.
+void DeleteDeadEnds(TransitionScan& scan, int16_t endMarker) {
+  int16_t lowest = kDeleted;
+  int16_t highest = 0;
+  for (int i = 1; i <= scan.count; ++i) {
+    lowest = std::min(lowest, scan.records[i].from);
+    highest = std::max(highest, scan.records[i].from);
+  }
+  MemberSet froms(lowest, highest);
+  for (int i = 1; i <= scan.count; ++i) froms.Add(scan.records[i].from);
+  for (int i = 1; i <= scan.count; ++i) {
+    const int16_t to = scan.records[i].to;
+    if (!froms.Contains(to) && to != endMarker) scan.Delete(i);
+  }
+}
+
+// Runs when an attempt is stuck: one search through every position that
+// still has several incoming edges left, then the dead ends.
+void AnalyseCycles(CycleState& state, const WorkAreas& areas, int remaining,
+                   TransitionTable& transitions, int n, int16_t positions) {
+  TransitionScan scan(transitions.records, n, positions);
+  int16_t previous = -1;
+  for (int q = 0; q < remaining; ++q) {
+    const int16_t t = areas.work[q].to;
+    if (t == previous) continue;
+    previous = t;
+    if (t < positions) SearchRepetition(state, scan, t, positions);
+  }
+  DeleteDeadEnds(scan, positions);
+}
+
+bool KeyBefore(const WorkEdge& a, const WorkEdge& b) { return a.key < b.key; }
+
+void SortWork(WorkAreas& areas, int remaining) {
+  MiddlePivotSort(areas.work, 0, remaining - 1, KeyBefore);
+}
+
+int16_t EndOfChain(const WorkAreas& areas, int16_t node) {
+  while (areas.nodes[node].next != 0) node = areas.nodes[node].next;
+  return node;
+}
+
+// Adds a virtual edge from the start node to every position nothing leads
+// to, and to the end node from every position that leads nowhere. False
+// when they do not fit the edge list.
+bool AddVirtualEdges(CycleState& state, WorkAreas& areas, int n, int16_t positions, int& edges) {
+  int16_t fromLow = kDeleted, fromHigh = 0, toLow = kDeleted, toHigh = 0;
+  for (int e = 0; e < n; ++e) {
+    fromLow = std::min(fromLow, areas.edgeList[e].from);
+    fromHigh = std::max(fromHigh, areas.edgeList[e].from);
+    toLow = std::min(toLow, areas.edgeList[e].to);
+    toHigh = std::max(toHigh, areas.edgeList[e].to);
+  }
+  MemberSet outgoing(fromLow, fromHigh);
+  MemberSet incoming(toLow, toHigh);
+  for (int e = 0; e < n; ++e) {
+    outgoing.Add(areas.edgeList[e].from);
+    incoming.Add(areas.edgeList[e].to);
+  }
+  const int16_t endNode = static_cast<int16_t>(positions + 1);
+  int added = 0;
+  for (int16_t v = 1; v <= positions; ++v) {
+    if (!outgoing.Contains(v)) areas.edgeList[n + added++] = {v, endNode};
+    if (!incoming.Contains(v)) areas.edgeList[n + added++].to = v;
+    if (n + added > areas.edgeCapacity - 2) {
+      EndLine();
+      WriteText("Terminating error:");
+      EndLine();
+      WriteText("Repeating games reached max : " + ZeroPad(static_cast<int16_t>(added), 3));
+      EndLine();
+      state.aborted = true;
+      return false;
+    }
+  }
+  edges = n + added;
+  return true;
+}
+
+// One pass of chain building; returns the number of edges consumed or
+// dropped as duplicates.
+int ChainPass(WorkAreas& areas, int& remaining) {
+  for (int q = 0; q < remaining; ++q) {
+    WorkEdge& e = areas.work[q];
+    e.flag = 0;
+    e.key = e.to * 65536 + static_cast<uint16_t>(e.from);
+  }
+  SortWork(areas, remaining);
+  for (int q = 1; q < remaining; ++q) {
+    if (areas.work[q].to == areas.work[q - 1].to) {
+      areas.work[q].flag = 1;
+      areas.work[q - 1].flag = 1;
+    }
+  }
+  int consumed = 0;
+  for (int q = 0; q < remaining; ++q) {
+    WorkEdge& e = areas.work[q];
+    e.key = q;
+    const int16_t end = EndOfChain(areas, e.from);
+    if (e.flag != 0) {
+      e.from = end;
+    } else if (EndOfChain(areas, e.to) != end) {
+      // The only edge left into to: to, with what hangs from it, follows.
+      // (A to whose own chain holds from would close a loop of chains; it
+      // stays and the attempt stalls.)
+      areas.nodes[end].next = e.to;
+      e.key = kDeletedKey;
+      ++consumed;
+    }
+  }
+  if (consumed > 0) {
+    SortWork(areas, remaining);
+    remaining -= consumed;
+  }
+  int duplicates = 0;
+  for (int q = 1; q < remaining; ++q) {
+    if (areas.work[q].to == areas.work[q - 1].to && areas.work[q].from == areas.work[q - 1].from) {
+      areas.work[q].key = kDeletedKey;
+      ++duplicates;
+    }
+  }
+  if (duplicates > 0) {
+    SortWork(areas, remaining);
+    remaining -= duplicates;
+  }
+  return consumed + duplicates;
+}
+
+void NumberChain(WorkAreas& areas) {
+  int16_t node = 0;
+  int16_t number = 0;
+  for (int step = 0; step < areas.nodeCount; ++step) {
+    areas.nodes[node].order = number++;
+    if (areas.nodes[node].next == 0) break;
+    node = areas.nodes[node].next;
+  }
+}
+
+Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionTable,
+                   TransitionTable& transitions, int n) {
+  const int16_t positions = static_cast<int16_t>(positionTable.index.size() - 1);
+  for (int16_t k = 1; k <= positions; ++k) areas.nodeList[k - 1] = positionTable.index[k].number;
+  for (int t = 1; t <= n; ++t) areas.edgeList[t - 1] = {transitions.records[t].from, transitions.records[t].to};
+
+  int edges = 0;
+  if (!AddVirtualEdges(state, areas, n, positions, edges)) return Outcome::Aborted;
+  areas.nodeList[positions] = 0;
+  areas.nodeList[positions + 1] = static_cast<int16_t>(positions + 1);
+  for (int i = 0; i < areas.nodeCount; ++i) areas.nodes[areas.nodeList[i]].number = areas.nodeList[i];
+
+  for (int e = 0; e < edges; ++e) areas.work[e] = {0, areas.edgeList[e].from, areas.edgeList[e].to, 0};
+  int remaining = edges;
+  int stalls = 0;
+  while (remaining > 0) {
+    if (ChainPass(areas, remaining) > 0) continue;
+    if (++stalls > kStallLimit) {
+      AnalyseCycles(state, areas, remaining, transitions, n, positions);
+      return Outcome::Stuck;
+    }
+  }
+
+  NumberChain(areas);
+  for (int16_t k = 1; k <= positions; ++k) positionTable.index[k].order = areas.nodes[k].order;
+  for (int t = 1; t <= n; ++t) {
+    Transition& tr = transitions.records[t];
+    tr.fromOrder = areas.nodes[tr.from].order;
+    tr.toOrder = areas.nodes[tr.to].order;
+  }
+  return Outcome::Success;
+}
+
+void AnnounceRestart(int attempt) {
+  Beep();
+  EndLine();
+  WriteText(" One or more games with repeated moves--restarting Analysis");
+  EndLine();
+  if (attempt <= 2) return;
+  EndLine();
+  WriteText(" Press enter to try again...");
+  FlushConsole();
+  ReadLine(kShortStringMax);
+  EndLine();
+  WriteText(" Alternative: close window, restart & run loop detection, eg., '24,5 L'");
+  EndLine();
+}
+
+}  // namespace
+
+void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions,
+                  int16_t& count) {
+  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+    WorkAreas areas = ObtainWorkAreas(static_cast<int>(positions.index.size()) - 1, count);
+    const Outcome outcome = RunAttempt(state, areas, positions, transitions, count);
+    if (outcome == Outcome::Stuck) {
+      AnnounceRestart(attempt);
+      transitions.order = SortOrder::ByNumbers;
+      SortTransitions(transitions, 1, count);
+      while (count > 0 && transitions.records[count].from == kDeleted &&
+             transitions.records[count].to == kDeleted) {
+        --count;
+      }
+    }
+    ReleaseWorkAreas(areas);
+    if (outcome != Outcome::Stuck) return;
+  }
+}

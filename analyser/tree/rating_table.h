@@ -1,0 +1,44 @@
+#pragma once
+// Back-solving: carries the game results from the ends of the lines back to
+// the starting position, gives each position its depth and a rating.
+#include <cstdint>
+#include <vector>
+
+#include "tree/position_table.h"
+#include "tree/transition_table.h"
+
+// Rating of a position with fewer games than the minimum (shown blank).
+constexpr double kNoRating = -77.77;
+// Start values of a qualified position: minimum taken against the first,
+// maximum against the second.
+constexpr double kMinimumStart = 99.99;
+constexpr double kMaximumStart = -99.99;
+// Offered by a successor without rating; any offer of kIgnoredOffer or more is ignored.
+constexpr double kNoOffer = 88.88;
+constexpr double kIgnoredOffer = 88.0;
+
+enum RatingState : uint8_t { TooFewGames = 0, Frontier = 1, FromSuccessors = 2 };
+
+struct Rating {
+  double rating = 0.0;
+  uint8_t state = TooFewGames;
+};
+
+struct RatingTable {
+  // Entry k for position number k; entry 0 is unused.
+  std::vector<Rating> entries;
+};
+
+// The one table of the run.
+RatingTable& Ratings();
+
+// The frontier formula: the results rescaled to minimumGames games.
+double RatePosition(double whiteWins, double draws, double blackWins, int16_t minimumGames);
+// Odd depth (White to move) keeps the higher, even depth the lower value.
+double Combine(int16_t depth, double current, double offered);
+
+// Raises the tallies, writes depths into the order words of the index and
+// fills ratings; leaves the transitions 1..count sorted by numbers.
+void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count,
+               int16_t minimumGames, RatingTable& ratings);
+void ReleaseRatings(RatingTable& ratings);
