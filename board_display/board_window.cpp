@@ -1,0 +1,419 @@
+#include "board_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bitmap_art.h"
+#include "board_view.h"
+#include "window_settings.h"
+
+namespace {
+
+constexpr char kClassName[] = "Chess Display Board";
+constexpr int kWindowWidth = 265;
+constexpr int kWindowHeight = 318;
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 20;
+constexpr int kButtonTop = 265;
+constexpr int kButtonLefts[kButtonCount] = {7, 57, 107, 157, 207};
+constexpr const char* kButtonLabels[kButtonCount] = {"<<", "<", "OK", ">", ">>"};
+
+constexpr uint32_t kWindowColour = 0xFFFFFF;
+constexpr uint32_t kButtonFace = 0xC0C0C0;
+constexpr uint32_t kButtonShadow = 0x808080;
+constexpr uint32_t kGreyedText = 0x808080;
+
+// What all board windows share, set up by the first call and kept.
+struct BoardClass {
+  bool registered = false;
+  Display* display = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Window root = 0;
+  Atom protocols = 0;
+  Atom deleteWindow = 0;
+  Atom motifHints = 0;
+  Atom netIcon = 0;
+  Atom netName = 0;
+  Atom utf8 = 0;
+  XFontStruct* font = nullptr;
+  Bitmap icon{};
+};
+
+BoardClass& Class() {
+  static BoardClass boardClass;
+  return boardClass;
+}
+
+unsigned long ChannelBits(uint32_t value8, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  unsigned long top = mask >> shift;
+  return ((value8 * top + 127) / 255) << shift;
+}
+
+unsigned long PixelOf(uint32_t rgb) {
+  const Visual* v = Class().visual;
+  return ChannelBits((rgb >> 16) & 0xFF, v->red_mask) | ChannelBits((rgb >> 8) & 0xFF, v->green_mask) |
+         ChannelBits(rgb & 0xFF, v->blue_mask);
+}
+
+Pixmap MakePixmap(Window window, const Bitmap& bitmap) {
+  BoardClass& c = Class();
+  Pixmap pixmap = XCreatePixmap(c.display, window, kBitmapPixels, kBitmapPixels, c.depth);
+  XImage* image = XCreateImage(c.display, c.visual, c.depth, ZPixmap, 0, nullptr, kBitmapPixels,
+                               kBitmapPixels, 32, 0);
+  image->data = static_cast<char*>(std::calloc(image->bytes_per_line, kBitmapPixels));
+  for (int y = 0; y < kBitmapPixels; ++y) {
+    for (int x = 0; x < kBitmapPixels; ++x) {
+      XPutPixel(image, x, y, PixelOf(bitmap.rgb[y * kBitmapPixels + x]));
+    }
+  }
+  GC gc = XCreateGC(c.display, pixmap, 0, nullptr);
+  XPutImage(c.display, pixmap, gc, image, 0, 0, 0, 0, kBitmapPixels, kBitmapPixels);
+  XFreeGC(c.display, gc);
+  XDestroyImage(image);
+  return pixmap;
+}
+
+// One call's window, its buttons and the bitmaps it paints with.
+struct BoardWindow {
+  BoardView view;
+  Window main = 0;
+  Window buttons[kButtonCount] = {};
+  Pixmap bitmaps[kBitmapCount] = {};
+  Pixmap iconPixmap = 0;
+  Pixmap iconMask = 0;
+  GC gc = nullptr;
+  int pressed = NoButton;  // the button held down by the mouse
+  bool closing = false;
+  bool destroyed = false;
+};
+
+void RunPaint(BoardWindow& w, const PaintList& paint) {
+  Display* d = Class().display;
+  static constexpr int kFunctions[] = {GXcopy, GXand, GXor, GXinvert};
+  for (int i = 0; i < paint.count; ++i) {
+    const PaintOp& op = paint.ops[i];
+    XSetFunction(d, w.gc, kFunctions[op.kind]);
+    if (op.kind == PaintInvert) {
+      XFillRectangle(d, w.main, w.gc, op.x, op.y, kSquarePixels, kSquarePixels);
+    } else {
+      XCopyArea(d, w.bitmaps[op.bitmap], w.main, w.gc, 0, 0, kSquarePixels, kSquarePixels, op.x,
+                op.y);
+    }
+  }
+  XSetFunction(d, w.gc, GXcopy);
+}
+
+void PaintBoard(BoardWindow& w) {
+  PaintList paint;
+  PaintAllSquares(w.view, paint);
+  RunPaint(w, paint);
+}
+
+void DrawButton(BoardWindow& w, int b) {
+  Display* d = Class().display;
+  Window win = w.buttons[b];
+  GC gc = w.gc;
+  bool down = w.pressed == b;
+  XSetForeground(d, gc, PixelOf(kButtonFace));
+  XFillRectangle(d, win, gc, 0, 0, kButtonWidth, kButtonHeight);
+  XSetForeground(d, gc, PixelOf(0x000000));
+  XDrawRectangle(d, win, gc, 0, 0, kButtonWidth - 1, kButtonHeight - 1);
+  // Raised edges, or sunken while held down.
+  XSetForeground(d, gc, PixelOf(down ? kButtonShadow : 0xFFFFFF));
+  XDrawLine(d, win, gc, 1, 1, kButtonWidth - 3, 1);
+  XDrawLine(d, win, gc, 1, 1, 1, kButtonHeight - 3);
+  XSetForeground(d, gc, PixelOf(down ? kButtonFace : kButtonShadow));
+  XDrawLine(d, win, gc, 1, kButtonHeight - 2, kButtonWidth - 2, kButtonHeight - 2);
+  XDrawLine(d, win, gc, kButtonWidth - 2, 1, kButtonWidth - 2, kButtonHeight - 2);
+
+  const char* label = kButtonLabels[b];
+  int length = static_cast<int>(std::strlen(label));
+  XFontStruct* font = Class().font;
+  int textWidth = XTextWidth(font, label, length);
+  int x = (kButtonWidth - textWidth) / 2 + (down ? 1 : 0);
+  int y = (kButtonHeight + font->ascent - font->descent) / 2 + (down ? 1 : 0);
+  XSetFont(d, gc, font->fid);
+  XSetForeground(d, gc, PixelOf(w.view.enabled[b] ? 0x000000 : kGreyedText));
+  XDrawString(d, win, gc, x, y, label, length);
+
+  if (w.view.focus == b) {
+    XSetForeground(d, gc, PixelOf(0x000000));
+    for (int px = 4; px < kButtonWidth - 4; px += 2) {
+      XDrawPoint(d, win, gc, px, 4);
+      XDrawPoint(d, win, gc, px, kButtonHeight - 5);
+    }
+    for (int py = 4; py < kButtonHeight - 4; py += 2) {
+      XDrawPoint(d, win, gc, 4, py);
+      XDrawPoint(d, win, gc, kButtonWidth - 5, py);
+    }
+  }
+}
+
+void DrawButtons(BoardWindow& w) {
+  for (int b = 0; b < kButtonCount; ++b) DrawButton(w, b);
+}
+
+void SetMotifHints(Window window) {
+  // Border, title and minimise box; move, minimise and close only.
+  struct {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+  } hints = {1 | 2, 4 | 8 | 32, 2 | 8 | 32, 0, 0};
+  XChangeProperty(Class().display, window, Class().motifHints, Class().motifHints, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
+}
+
+void SetIcon(BoardWindow& w) {
+  BoardClass& c = Class();
+  // _NET_WM_ICON: width, height, then ARGB pixels as longs.
+  unsigned long data[2 + kBitmapPixels * kBitmapPixels];
+  data[0] = data[1] = kBitmapPixels;
+  for (int i = 0; i < kBitmapPixels * kBitmapPixels; ++i) data[2 + i] = 0xFF000000u | c.icon.rgb[i];
+  XChangeProperty(c.display, w.main, c.netIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(data), 2 + kBitmapPixels * kBitmapPixels);
+  w.iconPixmap = MakePixmap(w.main, c.icon);
+}
+
+void CreateMainWindow(BoardWindow& w, WindowPlace place) {
+  BoardClass& c = Class();
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = PixelOf(kWindowColour);
+  attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
+  w.main = XCreateWindow(c.display, c.root, place.left, place.top, kWindowWidth, kWindowHeight, 0,
+                         c.depth, InputOutput, c.visual, CWBackPixel | CWEventMask, &attributes);
+
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize | PWinGravity;
+  size->x = place.left;
+  size->y = place.top;
+  size->width = size->min_width = size->max_width = kWindowWidth;
+  size->height = size->min_height = size->max_height = kWindowHeight;
+  size->win_gravity = NorthWestGravity;
+  XSetWMNormalHints(c.display, w.main, size);
+  XFree(size);
+
+  SetIcon(w);
+  XWMHints* wm = XAllocWMHints();
+  wm->flags = InputHint | StateHint | IconPixmapHint;
+  wm->input = True;
+  wm->initial_state = NormalState;
+  wm->icon_pixmap = w.iconPixmap;
+  XSetWMHints(c.display, w.main, wm);
+  XFree(wm);
+
+  XClassHint* classHint = XAllocClassHint();
+  classHint->res_name = const_cast<char*>(kClassName);
+  classHint->res_class = const_cast<char*>(kClassName);
+  XSetClassHint(c.display, w.main, classHint);
+  XFree(classHint);
+  XStoreName(c.display, w.main, kClassName);
+  XChangeProperty(c.display, w.main, c.netName, c.utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(kClassName),
+                  static_cast<int>(std::strlen(kClassName)));
+  XSetWMProtocols(c.display, w.main, &c.deleteWindow, 1);
+  SetMotifHints(w.main);
+}
+
+void CreateButtons(BoardWindow& w) {
+  BoardClass& c = Class();
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = PixelOf(kButtonFace);
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
+  for (int b = 0; b < kButtonCount; ++b) {
+    w.buttons[b] = XCreateWindow(c.display, w.main, kButtonLefts[b], kButtonTop, kButtonWidth,
+                                 kButtonHeight, 0, c.depth, InputOutput, c.visual,
+                                 CWBackPixel | CWEventMask, &attributes);
+  }
+}
+
+// The outer rectangle's top-left on the screen: that of the frame a window
+// manager put around the window, or of the window itself.
+WindowPlace OuterPlace(Window window) {
+  Display* d = Class().display;
+  Window top = window;
+  for (;;) {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, top, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root) break;
+    top = parent;
+  }
+  XWindowAttributes attributes;
+  XGetWindowAttributes(d, top, &attributes);
+  return {attributes.x, attributes.y};
+}
+
+void CloseBoardWindow(BoardWindow& w) {
+  if (w.closing) return;
+  w.closing = true;
+  SaveWindowPlace(OuterPlace(w.main));
+  Display* d = Class().display;
+  for (Window button : w.buttons) XDestroyWindow(d, button);
+  XDestroyWindow(d, w.main);
+}
+
+void PressButton(BoardWindow& w, int b) {
+  if (b == CloseButton) {
+    CloseBoardWindow(w);
+    return;
+  }
+  PaintList paint;
+  if (b == PreviousButton || b == NextButton) {
+    StepBoard(w.view, b == NextButton ? 1 : -1, paint);
+  } else {
+    JumpToEnd(w.view, b == LastButton, paint);
+  }
+  RunPaint(w, paint);
+  SetButtonStates(w.view);
+  DrawButtons(w);
+}
+
+int ButtonOfWindow(const BoardWindow& w, Window window) {
+  for (int b = 0; b < kButtonCount; ++b) {
+    if (w.buttons[b] == window) return b;
+  }
+  return NoButton;
+}
+
+void HandleKey(BoardWindow& w, XKeyEvent& event) {
+  KeySym key = NoSymbol;
+  char text[8];
+  XLookupString(&event, text, sizeof text, &key, nullptr);
+  if (key == XK_Return || key == XK_KP_Enter) {
+    CloseBoardWindow(w);
+  } else if (key == XK_Tab || key == XK_ISO_Left_Tab) {
+    MoveFocus(w.view);
+    DrawButtons(w);
+  } else if (key == XK_space && w.view.focus != NoButton) {
+    PressButton(w, w.view.focus);
+  }
+}
+
+void HandleEvent(BoardWindow& w, XEvent& event) {
+  // Once closing, only the window's end matters.
+  if (w.closing && event.type != DestroyNotify) return;
+  int b = ButtonOfWindow(w, event.xany.window);
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count != 0) break;
+      if (event.xany.window == w.main) PaintBoard(w);
+      if (b != NoButton) DrawButton(w, b);
+      break;
+    case KeyPress:
+      HandleKey(w, event.xkey);
+      break;
+    case ButtonPress:
+      if (b != NoButton && event.xbutton.button == Button1 && w.view.enabled[b]) {
+        w.pressed = b;
+        w.view.focus = static_cast<int8_t>(b);
+        DrawButtons(w);
+      }
+      break;
+    case ButtonRelease:
+      if (b != NoButton && w.pressed == b) {
+        bool inside = event.xbutton.x >= 0 && event.xbutton.x < kButtonWidth &&
+                      event.xbutton.y >= 0 && event.xbutton.y < kButtonHeight;
+        w.pressed = NoButton;
+        DrawButton(w, b);
+        if (inside) PressButton(w, b);
+      }
+      break;
+    case ClientMessage:
+      if (event.xclient.window == w.main &&
+          static_cast<Atom>(event.xclient.data.l[0]) == Class().deleteWindow) {
+        CloseBoardWindow(w);
+      }
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == w.main) w.destroyed = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void LoadBitmaps(BoardWindow& w) {
+  for (int i = 0; i < kBitmapCount; ++i) {
+    Bitmap bitmap;
+    DecodeXpm(BitmapXpm(static_cast<BitmapId>(i)), bitmap);
+    w.bitmaps[i] = MakePixmap(w.main, bitmap);
+  }
+}
+
+void ReleaseBitmaps(BoardWindow& w) {
+  Display* d = Class().display;
+  for (Pixmap pixmap : w.bitmaps) XFreePixmap(d, pixmap);
+  XFreePixmap(d, w.iconPixmap);
+}
+
+}  // namespace
+
+bool ConnectDisplay() {
+  BoardClass& c = Class();
+  if (!c.display) c.display = XOpenDisplay(nullptr);
+  return c.display != nullptr;
+}
+
+bool RegisterBoardClass() {
+  BoardClass& c = Class();
+  if (c.registered) return true;
+  int screen = DefaultScreen(c.display);
+  c.visual = DefaultVisual(c.display, screen);
+  c.depth = DefaultDepth(c.display, screen);
+  c.root = RootWindow(c.display, screen);
+  // The masks are combined by AND and OR on pixel values, which gives the
+  // right colours only where pixels are colour values themselves.
+  if (c.visual->c_class != TrueColor || c.depth < 15) return false;
+  for (int i = 0; i < kBitmapCount; ++i) {
+    Bitmap bitmap;
+    if (!DecodeXpm(BitmapXpm(static_cast<BitmapId>(i)), bitmap)) return false;
+  }
+  if (!DecodeXpm(IconXpm(), c.icon)) return false;
+  c.font = XLoadQueryFont(c.display, "fixed");
+  if (!c.font) c.font = XQueryFont(c.display, XGContextFromGC(DefaultGC(c.display, screen)));
+  if (!c.font) return false;
+  c.protocols = XInternAtom(c.display, "WM_PROTOCOLS", False);
+  c.deleteWindow = XInternAtom(c.display, "WM_DELETE_WINDOW", False);
+  c.motifHints = XInternAtom(c.display, "_MOTIF_WM_HINTS", False);
+  c.netIcon = XInternAtom(c.display, "_NET_WM_ICON", False);
+  c.netName = XInternAtom(c.display, "_NET_WM_NAME", False);
+  c.utf8 = XInternAtom(c.display, "UTF8_STRING", False);
+  c.registered = true;
+  return true;
+}
+
+int16_t RunBoardWindow(const uint8_t* block) {
+  BoardClass& c = Class();
+  BoardWindow w;
+  OpenView(w.view, block);
+  CreateMainWindow(w, ReadWindowPlace());
+  LoadBitmaps(w);
+  w.gc = XCreateGC(c.display, w.main, 0, nullptr);
+  XSetGraphicsExposures(c.display, w.gc, False);
+  CreateButtons(w);
+  SetButtonStates(w.view);
+  XMapSubwindows(c.display, w.main);
+  XMapWindow(c.display, w.main);
+  // The board is painted on the window's first exposure and on every later one.
+  while (!w.destroyed) {
+    XEvent event;
+    XNextEvent(c.display, &event);
+    HandleEvent(w, event);
+  }
+  XFreeGC(c.display, w.gc);
+  ReleaseBitmaps(w);
+  XSync(c.display, False);
+  return 1;
+}

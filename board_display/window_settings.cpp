@@ -1,0 +1,160 @@
+#include "window_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+const char kSection[] = "Quarnel";
+
+std::string Trim(const std::string& text) {
+  std::size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return "";
+  std::size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// "[name]" gives name; any other line gives false.
+bool SectionName(const std::string& line, std::string& name) {
+  std::string t = Trim(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+  name = Trim(t.substr(1, t.size() - 2));
+  return true;
+}
+
+bool KeyOfLine(const std::string& line, std::string& key, std::string& value) {
+  std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  key = Trim(line.substr(0, eq));
+  value = Trim(line.substr(eq + 1));
+  return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Index of the key's line in section, or of the line to insert it before
+// (keyFound false); sectionFound false when the section is absent.
+struct KeyPlace {
+  bool sectionFound = false;
+  bool keyFound = false;
+  std::size_t line = 0;
+};
+
+KeyPlace FindKey(const std::vector<std::string>& lines, const std::string& section,
+                 const std::string& key) {
+  KeyPlace place;
+  bool inSection = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string name, k, v;
+    if (SectionName(lines[i], name)) {
+      if (inSection) break;
+      inSection = SameName(name, section);
+      if (inSection) {
+        place.sectionFound = true;
+        place.line = i + 1;
+      }
+      continue;
+    }
+    if (!inSection) continue;
+    if (KeyOfLine(lines[i], k, v) && SameName(k, key)) {
+      place.keyFound = true;
+      place.line = i;
+      return place;
+    }
+    if (!Trim(lines[i]).empty()) place.line = i + 1;
+  }
+  return place;
+}
+
+void MakeParentFolder(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && *config) return std::string(config) + "/quarnel.ini";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.config/quarnel.ini";
+  return "";
+}
+
+int ReadSettingInt(const std::string& path, const std::string& section, const std::string& key,
+                   int fallback) {
+  if (path.empty()) return fallback;
+  std::vector<std::string> lines = ReadLines(path);
+  KeyPlace place = FindKey(lines, section, key);
+  if (!place.keyFound) return fallback;
+  std::string k, value;
+  KeyOfLine(lines[place.line], k, value);
+  char* end = nullptr;
+  errno = 0;
+  long number = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || errno != 0 || number < -32768 || number > 32767) {
+    return fallback;
+  }
+  return static_cast<int>(number);
+}
+
+bool WriteSettingText(const std::string& path, const std::string& section,
+                      const std::string& key, const std::string& value) {
+  if (path.empty()) return false;
+  std::vector<std::string> lines = ReadLines(path);
+  KeyPlace place = FindKey(lines, section, key);
+  std::string entry = key + "=" + value;
+  if (place.keyFound) {
+    lines[place.line] = entry;
+  } else if (place.sectionFound) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.line), entry);
+  } else {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+    lines.push_back("[" + section + "]");
+    lines.push_back(entry);
+  }
+  MakeParentFolder(path);
+  // Written aside and renamed, so a failed write never leaves half a file.
+  std::string work = path + ".new";
+  {
+    std::ofstream out(work, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << '\n';
+    if (!out.flush()) {
+      std::remove(work.c_str());
+      return false;
+    }
+  }
+  return std::rename(work.c_str(), path.c_str()) == 0;
+}
+
+WindowPlace ReadWindowPlace() {
+  std::string path = SettingsFilePath();
+  return {ReadSettingInt(path, kSection, "left", kDefaultPlace.left),
+          ReadSettingInt(path, kSection, "top", kDefaultPlace.top)};
+}
+
+void SaveWindowPlace(WindowPlace place) {
+  std::string path = SettingsFilePath();
+  WriteSettingText(path, kSection, "top", std::to_string(place.top));
+  WriteSettingText(path, kSection, "left", std::to_string(place.left));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Where the board window was last closed, kept in the user settings file
+// $XDG_CONFIG_HOME/quarnel.ini (default ~/.config/quarnel.ini), section
+// "Quarnel", keys "left" and "top".
+#include <string>
+
+struct WindowPlace {
+  int left;
+  int top;
+};
+
+constexpr WindowPlace kDefaultPlace = {10, 1};
+
+// The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
+std::string SettingsFilePath();
+
+// The integer under section and key; fallback when the file, the section or
+// the key is missing or the value is not a whole number in 16-bit range.
+// Section and key names compare without regard to case.
+int ReadSettingInt(const std::string& path, const std::string& section, const std::string& key,
+                   int fallback);
+// Sets key = value in section, keeping every other line of the file; the file
+// (and its folder) are created when missing. False when it cannot be written.
+bool WriteSettingText(const std::string& path, const std::string& section,
+                      const std::string& key, const std::string& value);
+
+WindowPlace ReadWindowPlace();
+void SaveWindowPlace(WindowPlace place);
