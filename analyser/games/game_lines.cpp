@@ -1,0 +1,59 @@
+#include <algorithm>
+
+#include "games/game_store.h"
+#include "support/text_utils.h"
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+// Makes at least one byte available; false when the input has ended.
+bool Available(GameSource& source) {
+  if (source.inputEnded) return false;
+  if (source.blockPos == source.blockEnd) {
+    source.blockPos = 0;
+    source.blockEnd = std::fread(source.block.data(), 1, source.block.size(), source.file);
+    if (source.blockEnd == 0) {
+      source.inputEnded = true;
+      return false;
+    }
+  }
+  if (source.block[source.blockPos] == kCtrlZ) source.inputEnded = true;
+  return !source.inputEnded;
+}
+
+// Appends the bytes of the current line found in the read-ahead, up to the
+// line's length limit. Returns the line end met (CR or LF), or 0 when the
+// read-ahead ran out or a Ctrl-Z came first.
+char TakeLineBytes(GameSource& source, std::string& line) {
+  const char* begin = source.block.data() + source.blockPos;
+  const char* end = source.block.data() + source.blockEnd;
+  const char* p = begin;
+  while (p < end && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+  std::size_t room = MaxLineLength - std::min<std::size_t>(line.size(), MaxLineLength);
+  line.append(begin, std::min<std::size_t>(room, p - begin));
+  source.blockPos = p - source.block.data();
+  if (p == end || *p == kCtrlZ) return 0;
+  ++source.blockPos;
+  return *p;
+}
+
+}  // namespace
+
+bool AtEndOfInput(GameSource& source) { return !Available(source); }
+
+bool ReadGameLine(GameSource& source, std::string& line) {
+  line.clear();
+  if (!Available(source)) return false;
+  ++source.lineCount;
+  while (Available(source)) {
+    char lineEnd = TakeLineBytes(source, line);
+    if (lineEnd == '\n') break;
+    if (lineEnd == '\r') {
+      if (Available(source) && source.block[source.blockPos] == '\n') ++source.blockPos;
+      break;
+    }
+  }
+  SqueezeBlanks(line);
+  return true;
+}
