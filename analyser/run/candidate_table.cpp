@@ -4,6 +4,11 @@
 #include <cstdio>
 
 #include "run/console_window.h"
+#include "run/incomplete_report.h"
+#include "run/run_state.h"
+#include "tree/position_table.h"
+#include "tree/rating_table.h"
+#include "tree/transition_table.h"
 
 namespace {
 
@@ -39,6 +44,29 @@ void PrintCandidateHeader() {
   EndLine();
   WriteText(std::string(14, ' ') + "Boards  Wins  Draws  Wins    W %   D %   B %    Rate");
   EndLine();
+}
+
+void GatherCandidates(int16_t node, Candidates& list) {
+  TransitionTable& transitions = Transitions();
+  PositionTable& positions = Positions();
+  const RatingTable& ratings = Ratings();
+  list.count = 0;
+  for (int16_t t = 1; t <= State().transitions; ++t) {
+    const Transition& transition = transitions.records[t];
+    if (transition.fromOrder != node) continue;
+    if (list.count == kMaxCandidates) ReportIncomplete("Too many candidates");
+    const PositionRecord& reached = LocateRecord(positions, transition.to);
+    Candidate& c = list.entries[++list.count];
+    c.toOrder = transition.toOrder;
+    c.destination = transition.to;
+    c.moveText = MoveTextOf(transitions, transition);
+    c.whiteWins = reached.whiteWins;
+    c.draws = reached.draws;
+    c.blackWins = reached.blackWins;
+    c.occurrences = reached.occurrences;
+    c.firstGame = reached.firstGame;
+    c.rating = ratings.entries[transition.to].rating;
+  }
 }
 
 int32_t GamesThrough(const Candidate& c) {

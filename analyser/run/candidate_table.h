@@ -19,7 +19,7 @@ struct Candidate {
   double rating = 0.0;
 };
 
-struct CandidateList {
+struct Candidates {
   std::array<Candidate, kMaxCandidates + 1> entries;  // 1 to count; 0 unused
   int16_t count = 0;
 };
@@ -27,7 +27,7 @@ struct CandidateList {
 void PrintCandidateHeader();
 // The moves of the position with order number node, in table order. A 16th
 // candidate ends the run through the processing-incomplete report.
-void GatherCandidates(int16_t node, CandidateList& list);
+void GatherCandidates(int16_t node, Candidates& list);
 // Row v of the table, without its line end.
 std::string FormatCandidateRow(int v, const Candidate& c);
 void PrintCandidateRow(int v, const Candidate& c);

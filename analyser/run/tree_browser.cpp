@@ -1,3 +1,299 @@
-#include "run/run_phases.h"
+#include "run/tree_browser.h"
 
-void BrowseTree() {}
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+
+#include "games/game_store.h"
+#include "run/board_bridge.h"
+#include "run/candidate_table.h"
+#include "run/console_window.h"
+#include "run/line_export.h"
+#include "run/line_text.h"
+#include "run/prompt_helpers.h"
+#include "run/run_phases.h"
+#include "run/run_state.h"
+#include "run/startup_dialogue.h"
+#include "support/error_reports.h"
+#include "support/text_utils.h"
+
+namespace {
+
+constexpr int16_t kNoMark = kMaxLinePlies + 1;
+constexpr std::size_t kEntryLimit = 31;
+constexpr std::size_t kGameAnswerLimit = 127;
+
+struct Browser {
+  int16_t node = 1;  // order number of the position shown
+  int16_t ply = 0;   // the ply being chosen; the line holds plies 1 to ply - 1
+  std::array<std::string, kMaxLinePlies + 1> moves;  // [i]: the move of ply i
+  std::array<int16_t, kMaxLinePlies + 1> positions{};  // [i]: the position it reached
+  int16_t markedNode = 1;
+  int16_t markedPly = kNoMark;
+  int16_t game = 0;  // first game of the position reached last; 0 = none yet
+  Candidates candidates;
+};
+
+// Where the main loop goes on after an entry.
+enum class Step { Restart, Jump, Next, Again, Leave };
+
+bool HasMark(const Browser& b) { return b.markedPly <= b.ply; }
+
+Step JumpToMark(Browser& b) {
+  b.node = b.markedNode;
+  b.ply = static_cast<int16_t>(b.markedPly - 1);
+  return Step::Jump;
+}
+
+std::string LineText(const Browser& b) { return BuildLineText(b.ply, b.moves); }
+
+void ShowLine(const Browser& b) {
+  EndLine();
+  WriteText(LineText(b));
+  EndLine();
+}
+
+void WriteSideLine(int16_t ply) {
+  if (ply % 2 == 1) {
+    WriteText(" White ");
+    WriteInt(ply / 2 + 1);
+    WriteText(".");
+  } else {
+    WriteText(" Black ");
+    WriteInt(ply / 2);
+    WriteText("...");
+  }
+  EndLine();
+}
+
+void ShowPosition(Browser& b) {
+  ++b.ply;
+  EndLine();
+  GatherCandidates(b.node, b.candidates);
+  WriteSideLine(b.ply);
+  for (int16_t v = 1; v <= b.candidates.count; ++v) PrintCandidateRow(v, b.candidates.entries[v]);
+}
+
+void ShowNoGame() {
+  EndLine();
+  WriteText(" no game selected");
+  EndLine();
+}
+
+void SaveLineAndGame(const Browser& b) {
+  if (b.game < 1) Terminate("LOGIC 4433");
+  SaveLine(LineText(b), &GameAt(b.game).text);
+}
+
+// The line, the selected game and the game prompt. A J typed here jumps
+// only when G opened the view: at the end of a line the jump question
+// follows anyway.
+void ShowLineAndGame(const Browser& b, bool openedByG) {
+  ShowLine(b);
+  if (b.game < 1) {
+    ShowNoGame();
+    return;
+  }
+  EndLine();
+  WriteText(GameAt(b.game).text);
+  EndLine();
+  EndLine();
+  WriteText(" (Enter) or type s-save, d-display > ");
+  FlushConsole();
+  std::string answer = ReadLine(kGameAnswerLimit);
+  NormaliseCommand(answer);
+  switch (answer.empty() ? 'X' : answer[0]) {
+    case 'S':
+      SaveLineAndGame(b);
+      break;
+    case 'D':
+      ShowGameBoards(b.game);
+      break;
+    case 'X':
+      break;
+    case 'J':
+      if (openedByG) State().pendingCommand = 'J';
+      break;
+    default:
+      Beep();
+  }
+}
+
+void WriteTextLine(const std::string& text) {
+  WriteText(text);
+  EndLine();
+}
+
+void ShowHelp(const Browser& b) {
+  const RunSettings& settings = Settings();
+  EndLine();
+  WriteTextLine(" Valid Options:");
+  EndLine();
+  WriteTextLine("   Q - Quit                    A - About");
+  WriteTextLine("   L - show Line               S - Save line");
+  WriteTextLine("   G - show line and Game      V - save line and game");
+  WriteTextLine("   D - Display board");
+  WriteTextLine("   R - Restart from move 1");
+  WriteTextLine("   M - Mark");
+  WriteTextLine("   J - Jump to marked");
+  WriteTextLine("   1 to " + std::to_string(b.candidates.count) + "  - Select next line");
+  EndLine();
+  WriteTextLine(" Pressing Enter without making an entry is the same as Line Choice 1");
+  EndLine();
+  WriteTextLine(" Current file is " + settings.inputFileName + ".  Depth,rate is " +
+                std::to_string(settings.plies) + "," + std::to_string(settings.minimumGames));
+  PressEnterToContinue();
+  PrintCandidateHeader();
+}
+
+// A candidate without results leads to the end-marker position: the line
+// has come to its end.
+Step EndOfLine(Browser& b) {
+  ShowLineAndGame(b, false);
+  if (HasMark(b)) {
+    EndLine();
+    WriteText(" Jump to marked? y/n > ");
+    FlushConsole();
+    if (AskYesNo()) return JumpToMark(b);
+  }
+  EndLine();
+  WriteTextLine(" Restarting");
+  return Step::Restart;
+}
+
+Step Choose(Browser& b, int16_t v) {
+  const Candidate& c = b.candidates.entries[v];
+  if (GamesThrough(c) == 0) return EndOfLine(b);
+  // Transpositions can join paths into a line longer than any one game.
+  if (b.ply > kMaxLinePlies) {
+    Beep();
+    return Step::Again;
+  }
+  b.moves[b.ply] = c.moveText;
+  b.positions[b.ply] = c.destination;
+  b.game = c.firstGame;
+  b.node = c.toOrder;
+  return Step::Next;
+}
+
+Step RunCommand(Browser& b, char command) {
+  switch (command) {
+    case 'Q':
+      return Step::Leave;
+    case 'A':
+      ShowBanner();
+      return Step::Again;
+    case 'L':
+      ShowLine(b);
+      return Step::Again;
+    case 'S':
+      EndLine();
+      SaveLine(LineText(b), nullptr);
+      State().lineFileChosen = true;
+      return Step::Again;
+    case 'G':
+      ShowLineAndGame(b, true);
+      return Step::Again;
+    case 'V':
+      EndLine();
+      if (b.game < 1) {
+        ShowNoGame();
+        return Step::Again;
+      }
+      SaveLineAndGame(b);
+      State().lineFileChosen = true;
+      return Step::Again;
+    case 'D':
+      ShowLineBoards(b.ply, b.positions.data());
+      return Step::Again;
+    case 'R':
+      return Step::Restart;
+    case 'M':
+      b.markedNode = b.node;
+      b.markedPly = b.ply;
+      WriteTextLine(" marked checkpoint");
+      return Step::Again;
+    case 'J':
+      if (HasMark(b)) return JumpToMark(b);
+      WriteTextLine(" no item marked");
+      return Step::Again;
+    default:
+      ShowHelp(b);
+      return Step::Again;
+  }
+}
+
+BrowserEntry ReadEntry(const Browser& b) {
+  RunState& state = State();
+  if (state.pendingCommand != 0) {
+    char command = static_cast<char>(state.pendingCommand);
+    state.pendingCommand = 0;
+    return {EntryKind::Command, 0, command};
+  }
+  WriteText(" > ");
+  FlushConsole();
+  return ClassifyEntry(ReadLine(kEntryLimit), b.candidates.count);
+}
+
+Step Act(Browser& b, const BrowserEntry& entry) {
+  switch (entry.kind) {
+    case EntryKind::Choice:
+      return entry.choice == 0 ? Step::Leave : Choose(b, entry.choice);
+    case EntryKind::Command:
+      return RunCommand(b, entry.command);
+    case EntryKind::OutOfRange:
+      EndLine();
+      WriteText(" Choice must be in the range 0 to ");
+      WriteInt(b.candidates.count);
+      EndLine();
+      return Step::Again;
+    case EntryKind::NotSingle:
+      EndLine();
+      WriteTextLine(" Options must be specified with a single character.");
+      WriteTextLine(" Enter ? for help.");
+      return Step::Again;
+  }
+  return Step::Again;
+}
+
+}  // namespace
+
+BrowserEntry ClassifyEntry(std::string entry, int16_t candidates) {
+  if (entry.empty()) entry = "1";
+  if (IsNumber(entry)) {
+    long value = 0;  // held at a bound that no number of candidates reaches
+    for (char c : entry) value = std::min(value * 10 + (c - '0'), 100000L);
+    if (value <= candidates) return {EntryKind::Choice, static_cast<int16_t>(value), 0};
+    return {EntryKind::OutOfRange, 0, 0};
+  }
+  if (entry.size() > 1) return {EntryKind::NotSingle, 0, 0};
+  return {EntryKind::Command, 0, static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])))};
+}
+
+void BrowseTree() {
+  auto browser = std::make_unique<Browser>();
+  Browser& b = *browser;
+  Step step = Step::Restart;
+  for (;;) {
+    switch (step) {
+      case Step::Restart:
+        b.node = 1;
+        b.ply = 0;
+        b.markedPly = kNoMark;
+        [[fallthrough]];
+      case Step::Jump:
+        PrintCandidateHeader();
+        break;
+      case Step::Next:
+        break;
+      case Step::Again:
+        --b.ply;  // the same ply is shown again
+        break;
+      case Step::Leave:
+        return;
+    }
+    ShowPosition(b);
+    step = Act(b, ReadEntry(b));
+  }
+}
