@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The board window for real, under Xvfb: the probe shows boards through
+# PASSBOARDS, xdotool presses keys and clicks the buttons, and every
+# screenshot is checked pixel by pixel by the probe. Exits 77 (skipped) when
+# a tool is missing.
+set -u
+probe=$1
+for tool in Xvfb xdotool xwd xwininfo convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh installs it)"; exit 77; }
+done
+
+work=$(mktemp -d)
+probe_pid=
+xvfb_pid=
+cleanup() {
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+export DISPLAY=":$(cat "$work/display")"
+export XDG_CONFIG_HOME="$work/config"
+unset VELLIX_CONSOLE
+settings="$XDG_CONFIG_HOME/quarnel.ini"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+open_window() {  # one|game
+  "$probe" show "$1" >"$work/probe.out" 2>&1 &
+  probe_pid=$!
+  wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Chess Display Board$' | head -1)
+  [ -n "$wid" ] || { echo "FAIL: no board window appeared"; cat "$work/probe.out"; exit 1; }
+  xdotool windowfocus --sync "$wid"
+}
+
+# The window's painting follows the input a moment later: retry for a while.
+check() {  # what one|game index enabled focus
+  local out
+  for _ in $(seq 30); do
+    xwd -id "$wid" -silent | convert xwd:- ppm:"$work/shot.ppm"
+    out=$("$probe" check "$work/shot.ppm" "$2" "$3" "$4" "$5") && return
+    sleep 0.1
+  done
+  fail "$1:"$'\n'"$out"
+}
+
+click() {  # button 0..4, repeated
+  for _ in $(seq "${2:-1}"); do
+    xdotool mousemove --window "$wid" $((7 + 50 * $1 + 25)) 275 click 1
+    sleep 0.05
+  done
+}
+
+place() { xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'; }
+
+wait_closed() {  # what
+  for _ in $(seq 50); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$probe_pid" 2>/dev/null; then fail "$1: the window did not close"; kill "$probe_pid"; fi
+  wait "$probe_pid" 2>/dev/null
+  probe_pid=
+  grep -qx 'PASSBOARDS returned 1' "$work/probe.out" || fail "$1: $(cat "$work/probe.out")"
+}
+
+saved_place() { awk -F= '/^\[/ {s = ($0 == "[Quarnel]")} s && $1 == "left" {l=$2} s && $1 == "top" {t=$2} END {print l "," t}' "$settings"; }
+
+# Twenty plies with an en-passant capture (ply 5) and castling (plies 10, 11).
+open_window game
+[ "$(place)" = "10,1" ] || fail "without settings the window opens at $(place), not 10,1"
+check "opens on the last board" game 20 11100 2
+xdotool key Tab
+check "Tab skips the disabled > and >>" game 20 11100 0
+xdotool key Tab Tab Tab
+check "Tab cycles back to <<" game 20 11100 0
+click 0
+check "<< shows the starting position; focus leaves a disabled button" game 0 00111 2
+xdotool key Tab
+check "Tab from OK goes to >" game 0 00111 3
+xdotool key Tab Tab
+check "Tab skips the disabled << and <" game 0 00111 2
+click 3
+check "> steps to the board after 1. e4" game 1 11111 3
+click 3 4
+check "> over the en-passant capture" game 5 11111 3
+click 3 5
+check "> over Black's castling" game 10 11111 3
+click 3
+check "> over White's castling" game 11 11111 3
+click 4
+check ">> shows the last board" game 20 11100 2
+click 1
+check "< steps back" game 19 11111 1
+click 1 10
+check "< back over both castlings" game 9 11111 1
+click 1 5
+check "< back over the en-passant capture" game 4 11111 1
+xdotool windowmove --sync "$wid" 123 77
+xdotool key Return
+wait_closed "Enter on <"
+[ "$(saved_place)" = "123,77" ] || fail "settings hold $(saved_place), not 123,77"
+
+open_window one
+[ "$(place)" = "123,77" ] || fail "the window reopened at $(place), not 123,77"
+check "one board: every stepping button disabled" one 0 00100 2
+xdotool key Tab Tab
+check "one board: Tab keeps the focus on OK" one 0 00100 2
+xdotool windowmove --sync "$wid" 200 150
+"$probe" delete "$wid"
+wait_closed "window manager close request"
+[ "$(saved_place)" = "200,150" ] || fail "settings hold $(saved_place), not 200,150"
+
+open_window game
+xdotool key Tab
+xdotool key KP_Enter
+wait_closed "keypad Enter on <<"
+
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "board window: all checks passed"
