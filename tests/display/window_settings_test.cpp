@@ -1,0 +1,83 @@
+#include "window_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class WindowSettingsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vellix-settings-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    path_ = folder_ + "/quarnel.ini";
+  }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    rmdir(folder_.c_str());
+  }
+  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+  std::string Read() {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string folder_, path_;
+};
+
+TEST_F(WindowSettingsTest, DefaultsWithoutFileSectionOrValidValue) {
+  EXPECT_EQ(SettingsFilePath(), path_);
+  const struct {
+    const char* file;  // nullptr: no file at all
+    int left, top;
+  } cases[] = {
+      {nullptr, 10, 1},
+      {"[Other]\nleft=50\ntop=60\n", 10, 1},
+      {"[Quarnel]\nleft=abc\ntop=\n", 10, 1},
+      {"[Quarnel]\nleft=12x\ntop=99999\n", 10, 1},
+      {"[Quarnel]\nleft=300\n", 300, 1},
+      {"[quarnel]\r\n LEFT = -40 \r\nTop=25\r\n", -40, 25},
+      {"[Quarnel]\n[Next]\nleft=7\n", 10, 1},
+  };
+  for (const auto& c : cases) {
+    std::remove(path_.c_str());
+    if (c.file) Write(c.file);
+    WindowPlace place = ReadWindowPlace();
+    EXPECT_EQ(place.left, c.left) << (c.file ? c.file : "no file");
+    EXPECT_EQ(place.top, c.top) << (c.file ? c.file : "no file");
+  }
+}
+
+TEST_F(WindowSettingsTest, SaveThenReadBack) {
+  SaveWindowPlace({123, 77});
+  EXPECT_EQ(Read(), "[Quarnel]\ntop=77\nleft=123\n");
+  SaveWindowPlace({5, 6});
+  WindowPlace place = ReadWindowPlace();
+  EXPECT_EQ(place.left, 5);
+  EXPECT_EQ(place.top, 6);
+}
+
+TEST_F(WindowSettingsTest, WritingKeepsOtherLines) {
+  Write("; user settings\n[Desk]\nleft=1\n\n[Quarnel]\nTOP=3\nwidth=9\n\n[Last]\nx=1\n");
+  SaveWindowPlace({40, 30});
+  EXPECT_EQ(Read(), "; user settings\n[Desk]\nleft=1\n\n[Quarnel]\ntop=30\nwidth=9\nleft=40\n\n[Last]\nx=1\n");
+}
+
+TEST_F(WindowSettingsTest, CreatesTheFolderAndReportsWhatCannotBeWritten) {
+  std::string nested = folder_ + "/sub";
+  EXPECT_TRUE(WriteSettingText(nested + "/quarnel.ini", "Quarnel", "left", "8"));
+  EXPECT_EQ(ReadSettingInt(nested + "/quarnel.ini", "Quarnel", "left", 10), 8);
+  std::remove((nested + "/quarnel.ini").c_str());
+  rmdir(nested.c_str());
+  EXPECT_FALSE(WriteSettingText(folder_ + "/no/such/place.ini", "Quarnel", "left", "8"));
+  EXPECT_FALSE(WriteSettingText("", "Quarnel", "left", "8"));
+}
+
+}  // namespace
