@@ -32,7 +32,9 @@ void StripAnnotations(std::string& text, std::size_t start) {
   for (std::size_t i = start; i < text.size(); ++i) {
     char c = text[i];
     if (inDollar) {
-      if (c == ' ') {
+      // A line end closes an annotation sign as a blank does: the next line's
+      // first word is a move, not part of the sign.
+      if (c == ' ' || c == '\r') {
         inDollar = false;
       } else {
         c = ' ';

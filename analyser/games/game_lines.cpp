@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "games/game_store.h"
 #include "support/text_utils.h"
@@ -22,14 +23,25 @@ bool Available(GameSource& source) {
   return !source.inputEnded;
 }
 
+const char* Find(const char* begin, const char* end, char c) {
+  const void* at = std::memchr(begin, c, end - begin);
+  return at ? static_cast<const char*>(at) : end;
+}
+
+// The first CR, LF or Ctrl-Z in [begin, end), or end.
+const char* FirstLineStop(const char* begin, const char* end) {
+  const char* stop = Find(begin, end, '\n');
+  stop = Find(begin, stop, '\r');
+  return Find(begin, stop, kCtrlZ);
+}
+
 // Appends the bytes of the current line found in the read-ahead, up to the
 // line's length limit. Returns the line end met (CR or LF), or 0 when the
 // read-ahead ran out or a Ctrl-Z came first.
 char TakeLineBytes(GameSource& source, std::string& line) {
   const char* begin = source.block.data() + source.blockPos;
   const char* end = source.block.data() + source.blockEnd;
-  const char* p = begin;
-  while (p < end && *p != '\r' && *p != '\n' && *p != kCtrlZ) ++p;
+  const char* p = FirstLineStop(begin, end);
   std::size_t room = MaxLineLength - std::min<std::size_t>(line.size(), MaxLineLength);
   line.append(begin, std::min<std::size_t>(room, p - begin));
   source.blockPos = p - source.block.data();

@@ -69,13 +69,15 @@ int16_t ExtractMoves(int16_t limit, const GameEntry& game) {
     moveCells[n++] = MakeMoveText({token, tokenLength});
     if (n == inForce || i == end) break;
     tokenLength = 0;
+    // A run of separators after a move counts as one: removing a comment that
+    // began a line leaves a line end and a blank together.
+    while (i < end && work[i + 1] == ' ') ++i;
+    if (i == end) break;  // nothing but separators up to the result
     if (state == Expect::WhiteMove) {
       state = Expect::BlackMove;
-      continue;
+    } else {
+      state = MoveNumberFollows(work, i, end) ? Expect::MoveNumber : Expect::WhiteMove;
     }
-    // Two separators in a row after Black's move count as one.
-    while (i + 1 < end && work[i + 1] == ' ') ++i;
-    state = MoveNumberFollows(work, i, end) ? Expect::MoveNumber : Expect::WhiteMove;
   }
   return n;
 }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "games/annotation_removal.h"
+#include "games/game_store.h"
+
+namespace {
+
+TEST(StripAnnotations, BlanksAnnotationsAndSqueezes) {
+  struct {
+    const char* text;
+    const char* cleaned;
+  } cases[] = {
+      {"1.e4 {best by test} e5 2.Nf3 $1 Nc6 (2...d6 3.d4) 3.Bb5 a6 1-0", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 1-0"},
+      {"1.e4 (1.d4 {a (b) [c] d} d5) e5 1-0", "1.e4 e5 1-0"},
+      {"1.e4 e5 (1-0)", "1.e4 e5"},
+      {"1.{x}e4 e5 1-0", "1. e4 e5 1-0"},
+      {"1.e4 e5\r{a comment}\r2.Nf3 1-0", "1.e4 e5\r\r2.Nf3 1-0"},
+      {"1.e4 {c}\r2.d4 $14\r*", "1.e4\r2.d4\r*"},
+      {"1.e4 e5 $1\r2.Nf3 1-0", "1.e4 e5\r2.Nf3 1-0"},
+      {"1.e4 $1[x e5 1-0", "1.e4 e5 1-0"},
+      {"1.e4 ) e5 {c} d4 1-0", "1.e4 e5 {c d4 1-0"},
+      {"1.e4 {never closed e5 1-0", "1.e4"},
+      {"1.e4\te5 1-0", "1.e4 e5 1-0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    StripAnnotations(text);
+    EXPECT_EQ(text, c.cleaned);
+  }
+}
+
+TEST(StripAnnotations, LeavesTheTextBeforeTheStartAlone) {
+  std::string text = "[Annotator \"{x} (y)\"]\r{intro}  \r1.e4 {c} e5 1-0";
+  StripAnnotations(text, text.find("1.e4"));
+  EXPECT_EQ(text, "[Annotator \"{x} (y)\"]\r{intro}  \r1.e4 e5 1-0");
+}
+
+void FillStore(const std::vector<std::string>& texts) {
+  GameStore& store = Games();
+  store.entries.assign(MaxGames, GameEntry{});
+  store.count = static_cast<int16_t>(texts.size());
+  for (std::size_t g = 0; g < texts.size(); ++g) {
+    store.entries[g].text = texts[g];
+    store.entries[g].moveStart = -7;  // shows whether the entry was recomputed
+    store.entries[g].moveLength = -7;
+  }
+}
+
+TEST(RecomputeMoveSection, TakesTheTokenLengthFromTheLastCharacter) {
+  struct {
+    const char* text;
+    int16_t moveStart;
+    int16_t moveLength;
+    std::string console;
+  } cases[] = {
+      {"1.e4 e5 1-0", 0, 7, ""},
+      {"1.e4 e5 0-1", 0, 7, ""},
+      {"1.e4 e5 *", 0, 7, ""},
+      {"1.e4 e5 1/2-1/2", 0, 7, ""},
+      {"[Round \"1\"]\r1.e4 e5 1:0", 12, 7, ""},
+      {"1.e4 e5 Nf3 1/2", 0, 7, ""},  // taken as a 7-character token
+      {"1.e4 2", 0, 0, ""},            // shorter than its supposed token
+      {"1.e4 e5 (draw)", -7, -7, "\aend string error, game#1 ref 8472\n"},
+      {"1.e4 e5 Nf3", -7, -7, "\aend string error, game#1 ref 8472\n"},
+      {"[Event \"x\"]\r1-0", -7, -7, ""},  // no first move: entry unchanged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FillStore({c.text});
+    ConsoleCapture console;
+    RecomputeMoveSection(1);
+    EXPECT_EQ(GameAt(1).moveStart, c.moveStart);
+    EXPECT_EQ(GameAt(1).moveLength, c.moveLength);
+    EXPECT_EQ(console.Output(), c.console);
+  }
+  FreeGames();
+}
+
+TEST(RemoveAnnotations, CleansAnnotatedGamesOnly) {
+  FillStore({"[E \"(x)\"]\r1.e4 {c} e5 $2 1-0", "1.e4 e5 Draw", "1.d4 d5 (1-0)"});
+  GameAt(1).moveStart = 10;
+  GameAt(2).moveStart = 0;
+  GameAt(2).moveLength = 7;
+  GameAt(3).moveStart = 0;
+  ConsoleCapture console;
+  RemoveAnnotations();
+  EXPECT_EQ(GameAt(1).text, "[E \"(x)\"]\r1.e4 e5 1-0");
+  EXPECT_EQ(GameAt(1).moveStart, 10);
+  EXPECT_EQ(GameAt(1).moveLength, 7);
+  EXPECT_EQ(GameAt(2).text, "1.e4 e5 Draw");
+  EXPECT_EQ(GameAt(2).moveLength, 7);
+  EXPECT_EQ(GameAt(3).text, "1.d4 d5");
+  EXPECT_EQ(console.Output(), "\aend string error, game#3 ref 8472\n\n annotations removed\n");
+  FreeGames();
+}
+
+TEST(RemoveAnnotations, PrintsItsLineAlsoWithNothingToRemove) {
+  FillStore({});
+  ConsoleCapture console;
+  RemoveAnnotations();
+  EXPECT_EQ(console.Output(), "\n annotations removed\n");
+}
+
+TEST(RemoveAnnotations, AnnotatedCollectionsKeepOnlyMovesAndNumbers) {
+  for (const char* file : {"Tal.pgn", "tata-2017.pgn"}) {
+    SCOPED_TRACE(file);
+    ConsoleCapture console;
+    std::string message;
+    ASSERT_TRUE(LoadGames(TestData(file), message));
+    RemoveAnnotations();
+    EXPECT_EQ(console.Output(), "\n annotations removed\n");
+    for (int g = 1; g <= Games().count; ++g) {
+      const GameEntry& game = GameAt(g);
+      std::string section = game.text.substr(game.moveStart, game.moveLength);
+      EXPECT_EQ(section.find_first_of("{}()[]$"), std::string::npos) << "game " << g;
+      EXPECT_EQ(section.substr(0, 2), "1.") << "game " << g;
+    }
+    FreeGames();
+  }
+}
+
+}  // namespace
