@@ -1,0 +1,148 @@
+#include "tree/looping_games.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "games/annotation_removal.h"
+#include "games/game_store.h"
+#include "games/move_notation.h"
+#include "run/console_window.h"
+#include "support/text_utils.h"
+
+void ListRepeatingPositions(CycleState& state, PositionTable& positions) {
+  EndLine();
+  WriteText(" Repeating moves/Looping games:");
+  EndLine();
+  if (state.count > kCycleListSize) state.count = kCycleListSize;
+  for (int i = 1; i <= state.count; ++i) {
+    if (i % 15 == 0) EndLine();
+    const int16_t entry = state.list[i - 1];
+    if (entry == 0) {
+      WriteChar('/');
+    } else {
+      WriteChar('#');
+      WriteInt(LocateRecord(positions, entry).firstGame);
+      WriteChar(' ');
+    }
+  }
+  EndLine();
+}
+
+static bool IsDigitOrDot(char c) { return c == '.' || IsDigit(c); }
+
+// Castling written with zeros, behind a move number or alone.
+static std::string ZeroCastlingText(const std::string& token) {
+  const std::size_t castling = token.find("0-0");
+  if (castling != std::string::npos) return token.substr(castling);
+  const std::size_t dot = token.find('.');
+  std::string part = dot == std::string::npos ? token : token.substr(dot + 1);
+  CutTo(part, 8);
+  if (part == "000") return "0-0-0";
+  if (part == "00") return "0-0";
+  if (std::all_of(part.begin(), part.end(), IsDigit)) return "";
+  return part;
+}
+
+std::string ScanMoveText(const std::string& token) {
+  if (token.empty()) return "";
+  if (!IsDigitOrDot(token.front())) return token;
+  if (token.back() == '0') return ZeroCastlingText(token);
+  const auto move = std::find_if_not(token.begin(), token.end(), IsDigitOrDot);
+  return std::string(move, token.end());
+}
+
+// The move section of game g, as one line without annotations.
+static void CopyMoveSection(ScanWork& work, const GameEntry& game) {
+  const std::size_t start = std::min<std::size_t>(game.moveStart, game.text.size());
+  const std::size_t length = std::min<std::size_t>(game.moveLength, game.text.size() - start);
+  if (length <= kScanCopySize - 1) {
+    work.moveCopy.assign(game.text, start, length);
+  } else {
+    work.moveCopy.assign(game.text, start, kScanCopySize - 1);
+    const std::size_t blank = work.moveCopy.rfind(' ');
+    if (blank != std::string::npos) work.moveCopy.resize(blank);
+  }
+  std::replace(work.moveCopy.begin(), work.moveCopy.end(), '\r', ' ');
+  if (work.moveCopy.find_first_of("${([") != std::string::npos) StripAnnotations(work.moveCopy);
+}
+
+bool ReplayForScan(ScanWork& work, int g) {
+  CopyMoveSection(work, GameAt(g));
+  PositionModel& model = Model();
+  model.Reset(true);
+  // The boards area bounds the plies a game is compared over.
+  const int limit = std::min<int>(work.plyLimit, kScanBoards);
+  const std::string& copy = work.moveCopy;
+  int i = 0;
+  std::size_t at = 0;
+  while (i < limit && at < copy.size()) {
+    std::size_t end = copy.find(' ', at);
+    if (end == std::string::npos) end = copy.size();
+    const std::string token = copy.substr(at, end - at);
+    at = end + 1;
+    const std::string move = ScanMoveText(token);
+    if (move.empty()) continue;
+    ++i;
+    if (!ApplyMoveText(model, move).played) {
+      std::string shown = token;
+      CutTo(shown, 8);
+      work.errorText = "Bad move: (" + std::to_string((i + 1) / 2) + (i % 2 != 0 ? "." : "...") + shown + ")";
+      return false;
+    }
+    work.codes[i] = model.PositionCode();
+    model.GetBoard(true, work.boards[i]);
+  }
+  work.plies = static_cast<int16_t>(i);
+  return true;
+}
+
+static void ReportRepetitions(ScanWork& work, int g) {
+  for (int j = 1; j < work.plies; ++j) {
+    for (int k = j + 1; k <= work.plies; ++k) {
+      if (work.codes[j] != work.codes[k]) continue;
+      if (std::memcmp(&work.boards[j], &work.boards[k], sizeof(Board)) != 0) continue;
+      work.found = true;
+      WriteText(" game ");
+      WriteInt(g);
+      WriteText(" after ");
+      WriteInt((j + 1) / 2);
+      WriteText(j % 2 != 0 ? "w" : "b");
+      WriteText(" ");
+      WriteText(Model().HalfMoveText(static_cast<int16_t>(j)));
+      EndLine();
+    }
+  }
+}
+
+void ScanGamesForLoops(int16_t plyLimit) {
+  EndLine();
+  WriteText(" Scanning for repeat moves...");
+  EndLine();
+  ScanWork work;
+  work.plyLimit = plyLimit;
+  work.moveCopy.reserve(kScanCopySize);
+  work.boards.resize(kScanBoards + 1);
+  EndLine();
+  for (int g = 1; g <= Games().count; ++g) {
+    if (!ReplayForScan(work, g)) {
+      WriteText("Error in game ");
+      WriteInt(g);
+      WriteText(" " + work.errorText);
+      EndLine();
+      continue;
+    }
+    ReportRepetitions(work, g);
+  }
+  if (work.found) {
+    EndLine();
+    WriteText(" locate/edit games with Lintorb");
+  } else {
+    WriteText(" No repeating moves found");
+  }
+  EndLine();
+  work = ScanWork{};
+  EndLine();
+  WriteText(" Press Enter to quit... ");
+  FlushConsole();
+  ReadLine(kShortStringMax);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Fills the analysis tables from the games: every position each game passes
+// through up to the ply limit, every move between them, the game's result at
+// its last replayed position; then the end marker, the index, the end
+// transitions and the sort. A returned text is why the run cannot go on
+// (empty when all went well).
+#include <cstdint>
+#include <string>
+
+// Replays game g (from 1) on the position model, which must stand in the
+// starting position; resets it afterwards.
+std::string ReplayIntoTables(int16_t g, int16_t plies);
+// End-marker position, position index, end transitions, sort by numbers.
+std::string FinishTables();

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "../console_capture.h"
+#include "graph_builder.h"
+#include "tree/looping_games.h"
+
+namespace {
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+void Detect() { DetectCycles(Cycles(), Positions(), Transitions(), State().transitions); }
+
+TEST(DetectCycles, TranspositionsOrderInOneAttempt) {
+  // 1 start; 2 and 3 after its two moves; 4 reached from both; 5 the end marker.
+  MakeGraph({{}, {}, {}, {1, 0, 0}, {}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}});
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  EXPECT_EQ(console.Output(), "");
+  EXPECT_EQ(State().transitions, 5);
+  EXPECT_EQ(Cycles().count, 0);
+  ExpectValidOrder();
+  EXPECT_EQ(Positions().index[5].order, 5);
+}
+
+TEST(DetectCycles, KnightsOutAndBackRestartOnce) {
+  // 1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3: the position after 1.Nf3 recurs.
+  StartFreshRun();
+  LoadCollection(WriteTempGames("knights.pgn", "[Event \"loop\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 1-0\n"));
+  ASSERT_EQ(BuildTables(24), "");
+  ASSERT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {2, 6}, {3, 4}, {4, 5}, {5, 2}}));
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
+  EXPECT_EQ(Cycles().count, 5);
+  EXPECT_EQ(std::vector<int16_t>(Cycles().list, Cycles().list + 5), (std::vector<int16_t>{3, 4, 5, 2, 0}));
+  // The closing move and the move into the dead end are gone; the end transition stays.
+  EXPECT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {2, 6}, {3, 4}}));
+  EXPECT_FALSE(Cycles().aborted);
+  ExpectValidOrder();
+
+  ConsoleCapture list;
+  ListRepeatingPositions(Cycles(), Positions());
+  EXPECT_EQ(list.Output(), "\n Repeating moves/Looping games:\n#1 #1 #1 #1 /\n");
+}
+
+TEST(DetectCycles, TooManyVirtualEdgesAbort) {
+  // Thirty positions and one transition: the lone positions need two
+  // virtual edges each, more than the edge list has room for.
+  MakeGraph(std::vector<Tally>(30), {{1, 2}});
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  EXPECT_EQ(console.Output(), "\nTerminating error:\nRepeating games reached max : 014\n");
+  EXPECT_TRUE(Cycles().aborted);
+}
+
+TEST(DetectCycles, LargeWorkAreasWarnAndGoOn) {
+  const int count = 5900;
+  std::vector<std::pair<int, int>> chain;
+  for (int k = 1; k < count; ++k) chain.emplace_back(k, k + 1);
+  MakeGraph(std::vector<Tally>(count), chain);
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  EXPECT_EQ(console.Output(), "\nWarning(AU_Most_Mem_Alloc,BASize,BCSize,DRSize,DCSize);\n");
+  ExpectValidOrder();
+}
+
+TEST(DetectCycles, GivesUpAfterTheLastAttempt) {
+  // A repetition of 600 positions: the search queue fills before the way
+  // back is found, so no attempt can break it.
+  const int loop = 600;
+  std::vector<std::pair<int, int>> edges{{1, 2}};
+  for (int k = 2; k <= loop; ++k) edges.emplace_back(k, k + 1);
+  edges.emplace_back(loop + 1, 2);
+  edges.emplace_back(loop + 1, loop + 2);
+  std::vector<Tally> tallies(loop + 2);
+  tallies[loop].white = 1;
+  MakeGraph(tallies, edges);
+  ConsoleCapture console(std::string(kMaxAttempts, '\n'));
+  EXPECT_EQ(console.Run(Detect), -1);
+  const std::string out = console.Output();
+  EXPECT_EQ(Occurrences(out, " One or more games with repeated moves--restarting Analysis\n"), kMaxAttempts);
+  EXPECT_EQ(Occurrences(out, " Press enter to try again..."), kMaxAttempts - 2);
+  EXPECT_EQ(Occurrences(out, " Alternative: close window, restart & run loop detection, eg., '24,5 L'\n"),
+            kMaxAttempts - 2);
+  EXPECT_FALSE(Cycles().aborted);
+  EXPECT_EQ(State().transitions, static_cast<int16_t>(edges.size()));
+  // What the rest of the analysis then reads stays within the tables.
+  for (int16_t t = 1; t <= State().transitions; ++t) {
+    const Transition& tr = Transitions().records[t];
+    EXPECT_TRUE(tr.fromOrder >= 0 && tr.fromOrder <= loop + 2 && tr.toOrder >= 0 && tr.toOrder <= loop + 2);
+  }
+  BackSolve(Positions(), Transitions(), State().transitions, 1, Ratings());
+  EXPECT_EQ(Ratings().entries.size(), static_cast<std::size_t>(loop + 3));
+}
+
+TEST(ListRepeatingPositions, FifteenAPieceAndAtMostFourHundred) {
+  MakeGraph(std::vector<Tally>(3), {});
+  for (int16_t k = 1; k <= 3; ++k) LocateRecord(Positions(), k).firstGame = static_cast<int16_t>(10 * k);
+  CycleState& state = Cycles();
+  state.count = 450;
+  for (int i = 0; i < kCycleListSize; ++i) state.list[i] = static_cast<int16_t>(i % 3 == 2 ? 0 : i % 3 + 1);
+  ConsoleCapture console;
+  ListRepeatingPositions(state, Positions());
+  std::string expected = "\n Repeating moves/Looping games:\n";
+  for (int i = 1; i <= kCycleListSize; ++i) {
+    if (i % 15 == 0) expected += "\n";
+    expected += i % 3 == 0 ? "/" : "#" + std::to_string(10 * ((i - 1) % 3 + 1)) + " ";
+  }
+  EXPECT_EQ(console.Output(), expected + "\n");
+  EXPECT_EQ(state.count, kCycleListSize);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Hand-made position graphs: positions 1..P with given tallies, filling the
+// slots in turn, and transitions sorted by numbers, as the replay leaves them.
+#include <utility>
+#include <vector>
+
+#include "tree_fixture.h"
+
+struct Tally {
+  int16_t white = 0, draws = 0, black = 0;
+};
+
+inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::pair<int, int>>& edges) {
+  StartFreshRun();
+  const int16_t count = static_cast<int16_t>(tallies.size());
+  Positions().index.assign(count + 1, PositionIndexEntry{});
+  for (int16_t k = 1; k <= count; ++k) {
+    const int s = (k - 1) / kSlotCapacity;
+    PositionSlot& slot = Positions().slots[s];
+    const int16_t j = static_cast<int16_t>(slot.fill + 1);
+    PositionRecord& r = slot.records[j - 1];
+    r = PositionRecord{};
+    r.number = k;
+    r.whiteWins = tallies[k - 1].white;
+    r.draws = tallies[k - 1].draws;
+    r.blackWins = tallies[k - 1].black;
+    r.occurrences = 1;
+    Positions().index[k] = PositionIndexEntry{k, j, 0, static_cast<uint8_t>(s)};
+    slot.fill = j;
+  }
+  Positions().endMarker = count;
+  State().uniquePositions = count;
+  int16_t n = 0;
+  for (auto [from, to] : edges) {
+    Transitions().records[++n] = Transition{static_cast<int16_t>(from), static_cast<int16_t>(to), 0, 0, 1};
+  }
+  State().transitions = n;
+  Transitions().order = SortOrder::ByNumbers;
+  SortTransitions(Transitions(), 1, n);
+}
+
+inline std::vector<std::pair<int, int>> Pairs() {
+  std::vector<std::pair<int, int>> pairs;
+  for (int16_t t = 1; t <= State().transitions; ++t) {
+    pairs.emplace_back(Transitions().records[t].from, Transitions().records[t].to);
+  }
+  return pairs;
+}
+
+// Every transition leads from a lower to a higher order number, the orders
+// of the positions are 1..P once each and the starting position is first.
+inline void ExpectValidOrder() {
+  const auto& index = Positions().index;
+  const int count = static_cast<int>(index.size()) - 1;
+  std::vector<int> seen(count + 2, 0);
+  for (int k = 1; k <= count; ++k) {
+    ASSERT_GE(index[k].order, 1);
+    ASSERT_LE(index[k].order, count);
+    ++seen[index[k].order];
+  }
+  for (int o = 1; o <= count; ++o) EXPECT_EQ(seen[o], 1) << "order " << o;
+  EXPECT_EQ(index[1].order, 1);
+  for (int16_t t = 1; t <= State().transitions; ++t) {
+    const Transition& tr = Transitions().records[t];
+    EXPECT_EQ(tr.fromOrder, index[tr.from].order);
+    EXPECT_EQ(tr.toOrder, index[tr.to].order);
+    EXPECT_LT(tr.fromOrder, tr.toOrder) << tr.from << "->" << tr.to;
+  }
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../console_capture.h"
+#include "tree_fixture.h"
+
+namespace {
+
+struct Candidate {
+  const char* move;
+  int occurrences, white, draws, black;
+  double rating;  // kNoRating when too few games
+};
+
+void Analyse(int16_t minimum) {
+  DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
+  BackSolve(Positions(), Transitions(), State().transitions, minimum, Ratings());
+}
+
+TEST(Pipeline, London1851AtTwentyFourPlies) {
+  StartFreshRun();
+  LoadCollection(DataFile("London1851.pgn"));
+  ASSERT_EQ(BuildTables(24), "");
+  EXPECT_EQ(Games().count, 251);
+  EXPECT_EQ(State().uniquePositions, 4228);
+  EXPECT_EQ(State().uniqueTextMoves, 413);
+  EXPECT_EQ(State().transitions, 4525);
+  ConsoleCapture console;
+  ASSERT_EQ(console.Run([] { Analyse(5); }), -1);
+  EXPECT_EQ(console.Output(), "");
+
+  const Candidate expected[] = {{"e4", 185, 198, 37, 194, -0.71}, {"d4", 21, 42, 14, 37, -1.00},
+                                {"f4", 15, 10, 5, 11, -5.00},     {"c4", 28, 26, 14, 24, -2.50},
+                                {"Nf3", 1, 3, 5, 3, 0.00},        {"e3", 1, 0, 0, 3, kNoRating}};
+  const std::vector<Transition> moves = MovesFrom(1);
+  ASSERT_EQ(moves.size(), std::size(expected));
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const Candidate& c = expected[i];
+    const PositionRecord& r = LocateRecord(Positions(), moves[i].to);
+    EXPECT_EQ(MoveTextOf(Transitions(), moves[i]), c.move);
+    EXPECT_EQ(r.occurrences, c.occurrences) << c.move;
+    EXPECT_EQ(r.whiteWins, c.white) << c.move;
+    EXPECT_EQ(r.draws, c.draws) << c.move;
+    EXPECT_EQ(r.blackWins, c.black) << c.move;
+    EXPECT_NEAR(Ratings().entries[moves[i].to].rating, c.rating, 0.005) << c.move;
+  }
+
+  // Depth parity: odd exactly where White is to move (side flag 0), the
+  // start (side flag 1 like the position after White's first move) at depth 1.
+  const auto& index = Positions().index;
+  EXPECT_EQ(index[1].order, 1);
+  for (int16_t k = 2; k < Positions().endMarker; ++k) {
+    EXPECT_EQ(index[k].order % 2 != 0, LocateRecord(Positions(), k).sideFlag == 0) << k;
+  }
+}
+
+TEST(Pipeline, CapablancaFillsTheTransitionTable) {
+  StartFreshRun();
+  LoadCollection(DataFile("Capablanca.pgn"));
+  EXPECT_EQ(BuildTables(24), "Too many Position ties. Limit is 6500");
+  EXPECT_EQ(State().transitions, 6501);
+  EXPECT_LT(State().gamesProcessed, Games().count);
+}
+
+TEST(Pipeline, ResultsCountAtTheLastReplayedPosition) {
+  // The first game is cut at ply 2; the second ends after ply 1. Both have
+  // an unknown result, tallied as a draw.
+  StartFreshRun();
+  LoadCollection(WriteTempGames("short.pgn", "1.e4 e5 2.Nf3 Nc6 *\n\n1.d4 *\n"));
+  ASSERT_EQ(BuildTables(2), "");
+  EXPECT_TRUE(State().unknownResultsSeen);
+  // 1 start, 2 after e4, 3 after e5, 4 after d4, 5 end marker.
+  EXPECT_EQ(State().uniquePositions, 5);
+  const int16_t draws[] = {0, 0, 1, 1, 0};
+  for (int16_t k = 1; k <= 5; ++k) EXPECT_EQ(LocateRecord(Positions(), k).draws, draws[k - 1]) << k;
+  // End transitions from 3 and 4.
+  EXPECT_EQ(State().transitions, 5);
+  Analyse(1);
+  EXPECT_EQ(LocateRecord(Positions(), 1).draws, 2);
+}
+
+}  // namespace

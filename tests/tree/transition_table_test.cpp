@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "tree_fixture.h"
+
+namespace {
+
+// Records a -> b as the replay does: b is entered first.
+TransitionFault Record(int16_t a, int16_t b, bool bIsNew, const char* text) {
+  Positions().newPosition = bIsNew;
+  return RecordTransition(Transitions(), Positions(), a, b, MakeMoveText(text));
+}
+
+TEST(RecordTransition, OnePairOneRecordFirstTextKept) {
+  StartFreshRun();
+  ASSERT_EQ(Record(1, 2, true, "Nf3"), TransitionFault::None);
+  ASSERT_EQ(Record(1, 2, false, "Nf3+"), TransitionFault::None);  // same pair, other text
+  ASSERT_EQ(Record(2, 3, true, "Nf3"), TransitionFault::None);    // same text elsewhere
+  ASSERT_EQ(Record(4, 3, false, "e4"), TransitionFault::None);    // transposition into 3
+  EXPECT_EQ(State().transitions, 3);
+  EXPECT_EQ(State().uniqueTextMoves, 3);
+  const auto& r = Transitions().records;
+  EXPECT_EQ(MoveTextOf(Transitions(), r[1]), "Nf3");
+  EXPECT_EQ(r[2].move, r[1].move);
+  EXPECT_EQ(r[3].from, 4);
+  EXPECT_EQ(MoveTextOf(Transitions(), r[3]), "e4");
+  EXPECT_FALSE(Positions().newPosition);
+}
+
+TEST(RecordTransition, MoveTextLimit) {
+  StartFreshRun();
+  for (int k = 1; k <= kMaxMoveTexts; ++k) {
+    ASSERT_EQ(Record(1, static_cast<int16_t>(k + 1), true, std::to_string(k).c_str()), TransitionFault::None);
+  }
+  EXPECT_EQ(Record(1, 2, false, "1"), TransitionFault::None);  // a known text still fits
+  EXPECT_EQ(Record(1, 9999, true, "new"), TransitionFault::TooManyTexts);
+  EXPECT_EQ(State().uniqueTextMoves, kMaxMoveTexts);
+  EXPECT_EQ(TransitionFaultText(TransitionFault::TooManyTexts), "Too many unique moves");
+}
+
+TEST(RecordTransition, TransitionLimitOnBothPaths) {
+  for (bool intoNewPosition : {true, false}) {
+    StartFreshRun();
+    for (int16_t k = 1; k <= kMaxTransitions; ++k) {
+      ASSERT_EQ(Record(1, static_cast<int16_t>(k + 1), true, "e4"), TransitionFault::None);
+    }
+    EXPECT_EQ(Record(1, 2, false, "e4"), TransitionFault::None);  // known pair: no new record
+    if (intoNewPosition) {
+      EXPECT_EQ(Record(1, 9000, true, "e4"), TransitionFault::TooManyNew);
+      EXPECT_EQ(State().transitions, 6501);
+    } else {
+      EXPECT_EQ(Record(3, 2, false, "e4"), TransitionFault::TooManyKnown);
+      EXPECT_EQ(State().transitions, 6500);
+    }
+  }
+  EXPECT_EQ(TransitionFaultText(TransitionFault::TooManyNew), "Too many Position ties. Limit is 6500");
+  EXPECT_EQ(TransitionFaultText(TransitionFault::TooManyKnown), "Too many Position ties (b). Limit is 6500");
+}
+
+TEST(AddEndTransitions, OnePerPositionWithResults) {
+  StartFreshRun();
+  Model().Reset(true);
+  Board board;
+  Model().GetBoard(false, board);
+  // Four positions made up of the starting board under both parities and
+  // two lone kings; results at positions 3 and 4 only.
+  EnterPosition(Positions(), board, 1, 1);
+  EnterPosition(Positions(), board, 2, 1);
+  State().gameResult = 1;
+  State().resultApplies = true;
+  Board king{};
+  king.cells[0] = {King, White, 0};
+  EnterPosition(Positions(), king, 1, 1);
+  king.cells[1] = {King, Black, 0};
+  EnterPosition(Positions(), king, 1, 1);
+  Record(1, 2, false, "a");
+  Record(2, 3, false, "b");
+  Record(1, 3, false, "c");
+  Record(3, 4, false, "d");
+  ASSERT_EQ(EnterEndMarker(Positions()), PositionFault::None);
+  BuildPositionIndex(Positions());
+  ASSERT_EQ(AddEndTransitions(Transitions(), Positions()), TransitionFault::None);
+  EXPECT_EQ(State().transitions, 6);
+  const auto& r = Transitions().records;
+  EXPECT_EQ(r[5].from, 3);
+  EXPECT_EQ(r[6].from, 4);
+  EXPECT_EQ(r[5].to, 5);
+  EXPECT_EQ(MoveTextOf(Transitions(), r[6]), "*END*");
+  EXPECT_EQ(State().uniqueTextMoves, 5);
+}
+
+bool SortedByNumbers(const std::vector<Transition>& r, int lo, int hi) {
+  for (int i = lo; i < hi; ++i) {
+    if (r[i].from > r[i + 1].from || (r[i].from == r[i + 1].from && r[i].to > r[i + 1].to)) return false;
+  }
+  return true;
+}
+
+TEST(SortTransitions, BothOrdersAndDeletedLast) {
+  std::mt19937 random(7);
+  for (int size : {1, 2, 3, 10, 257, 6500}) {
+    StartFreshRun();
+    auto& r = Transitions().records;
+    // Distinct pairs, a few deleted ones among them.
+    for (int i = 1; i <= size; ++i) {
+      r[i] = Transition{static_cast<int16_t>(i % 97), static_cast<int16_t>(i), static_cast<int16_t>(size - i),
+                        static_cast<int16_t>(i), 0};
+      if (i % 13 == 0) r[i].from = r[i].to = kDeleted;
+    }
+    std::shuffle(r.begin() + 1, r.begin() + size + 1, random);
+    // The record after the range, where there is one, is left alone.
+    const Transition outside = r[std::min(size + 1, int{kMaxTransitions})];
+    Transitions().order = SortOrder::ByNumbers;
+    SortTransitions(Transitions(), 1, static_cast<int16_t>(size));
+    EXPECT_TRUE(SortedByNumbers(r, 1, size)) << size;
+    const int deleted = size / 13;
+    for (int i = size - deleted + 1; i <= size; ++i) EXPECT_EQ(r[i].from, kDeleted) << size;
+    if (size < kMaxTransitions) EXPECT_EQ(r[size + 1].from, outside.from);
+
+    Transitions().order = SortOrder::ByOrderNumbers;
+    SortTransitions(Transitions(), 1, static_cast<int16_t>(size));
+    for (int i = 1; i < size; ++i) EXPECT_LT(r[i].fromOrder, r[i + 1].fromOrder) << size;
+  }
+}
+
+}  // namespace
