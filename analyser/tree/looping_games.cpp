@@ -46,7 +46,8 @@ static std::string ZeroCastlingText(const std::string& token) {
 std::string ScanMoveText(const std::string& token) {
   if (token.empty()) return "";
   if (!IsDigitOrDot(token.front())) return token;
-  if (token.back() == '0') return ZeroCastlingText(token);
+  // Castling with a sign after it (0-0+) is castling all the same.
+  if (token.back() == '0' || token.find("0-0") != std::string::npos) return ZeroCastlingText(token);
   const auto move = std::find_if_not(token.begin(), token.end(), IsDigitOrDot);
   return std::string(move, token.end());
 }
