@@ -3,8 +3,11 @@
 # PASSBOARDS, xdotool presses keys and clicks the buttons, and every
 # screenshot is checked pixel by pixel by the probe. Exits 77 (skipped) when
 # a tool is missing.
+#   board_window_test.sh <probe> <quarnel> <test data folder>
 set -u
 probe=$1
+quarnel=$2
+data=$3
 for tool in Xvfb xdotool xwd xwininfo convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (tools/deps.sh installs it)"; exit 77; }
 done
@@ -19,11 +22,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb() {  # depth: sets DISPLAY and xvfb_pid
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "800x600x$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+  export DISPLAY=":$(cat "$work/display")"
+}
+start_xvfb 24
 export XDG_CONFIG_HOME="$work/config"
 unset VELLIX_CONSOLE
 settings="$XDG_CONFIG_HOME/quarnel.ini"
@@ -118,6 +125,27 @@ open_window game
 xdotool key Tab
 xdotool key KP_Enter
 wait_closed "keypad Enter on <<"
+
+# No display at all: the boards go to the console, and the call still returns 1.
+out=$(env -u DISPLAY "$probe" show one </dev/null)
+case "$out" in
+  *" Board 1 of 1"*"PASSBOARDS returned 1") ;;
+  *) fail "without a display the console viewer should show the board: $out" ;;
+esac
+
+# A display whose pixels are no colour values cannot take the board window:
+# nothing is shown, PASSBOARDS returns 0 and the program reports it.
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+start_xvfb 8
+out=$("$probe" show one 2>&1)
+[ "$out" = "PASSBOARDS returned 0" ] || fail "on an 8-bit display: $out"
+cp "$data/Morphy.pgn" "$work/games.pgn"
+out=$(cd "$work" && printf 'games.pgn\n\nD\n\n\n' | timeout 20 "$quarnel" 2>&1)
+case "$out" in
+  *"Could not access Vellix.DLL"*) ;;
+  *) fail "the program should report that the board window failed:"$'\n'"$(echo "$out" | tail -5)" ;;
+esac
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "board window: all checks passed"
