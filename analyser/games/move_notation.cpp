@@ -1,17 +1,20 @@
 #include "games/move_notation.h"
 
+#include "games/move_text.h"
 #include "position/move_chars.h"
 #include "support/error_reports.h"
 
 namespace {
 
+// Working copies of a move text never grow beyond a move text's length.
+constexpr std::size_t kWorkingMax = MoveTextMax;
+
 bool IsPromotionLetter(char c) { return c == 'B' || c == 'N' || c == 'Q' || c == 'R'; }
 
-// Text edits on a working copy; positions count from 1 and the copy never
-// grows beyond kMoveTextMax characters.
+// Text edits on a working copy; positions count from 1.
 void Insert(std::string& w, std::size_t position, char c) {
   w.insert(w.begin() + static_cast<std::ptrdiff_t>(position - 1), c);
-  if (w.size() > kMoveTextMax) w.resize(kMoveTextMax);
+  if (w.size() > kWorkingMax) w.resize(kWorkingMax);
 }
 
 void Delete(std::string& w, std::size_t position) { w.erase(position - 1, 1); }
@@ -27,7 +30,7 @@ void ReplaceAll(std::string& w, std::string_view from, std::string_view to) {
   for (std::size_t at = w.find(from); at != std::string::npos; at = w.find(from)) {
     w.replace(at, from.size(), to);
   }
-  if (w.size() > kMoveTextMax) w.resize(kMoveTextMax);
+  if (w.size() > kWorkingMax) w.resize(kWorkingMax);
 }
 
 char At(const std::string& w, std::size_t position) {
@@ -107,7 +110,7 @@ bool Retry(PositionModel& model, const std::string& w, std::string& repaired);
 }  // namespace
 
 bool RepairMove(PositionModel& model, uint8_t status, std::string_view text, std::string& repaired) {
-  std::string w(text.substr(0, kMoveTextMax));
+  std::string w(text.substr(0, kWorkingMax));
   switch (status) {
     case BadNotation:
       if (!RepairNotation(w)) return false;
@@ -164,7 +167,7 @@ bool ResolveAmbiguity(PositionModel& model, std::string_view text) {
   const bool byFile = candidates[0].file != candidates[1].file;
   for (int i = 0; i < 2; ++i) {
     const char mark = byFile ? FileLetter(candidates[i].file) : RankDigit(candidates[i].rank);
-    std::string named(text.substr(0, kMoveTextMax));
+    std::string named(text.substr(0, kWorkingMax));
     Insert(named, 2, mark);
     TryDisambiguated(model, named);
     if (!model.Failed()) return true;
@@ -250,7 +253,7 @@ const char* const kPieceLetters = " PNBRQK";
 }  // namespace
 
 MoveOutcome ReadAlternativeNotation(PositionModel& model, std::string_view text) {
-  std::string w(text.substr(0, kMoveTextMax));
+  std::string w(text.substr(0, kWorkingMax));
   const AlternativeForm form = RecogniseForm(w);
   if (form == AlternativeForm::None) return {false, BadNotation};
   DeleteFirst(w, "=");
@@ -295,7 +298,7 @@ MoveOutcome ReadAlternativeNotation(PositionModel& model, std::string_view text)
 }
 
 MoveOutcome ApplyMoveText(PositionModel& model, std::string_view text) {
-  const std::string_view written = text.substr(0, kMoveTextMax);
+  const std::string_view written = text.substr(0, kWorkingMax);
   if (PlayAttempt(model, written)) return {true, 0};
   const uint8_t status = model.Status();
   std::string repaired;

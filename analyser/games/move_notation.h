@@ -4,15 +4,11 @@
 // or missing origin file, coordinate moves, pawn-capture shorthand) until the
 // model accepts the move or no repair applies. The repaired text is never
 // handed back: the game keeps the text as written.
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "position/position_model.h"
-
-// Working copies of a move text never grow beyond this.
-constexpr std::size_t kMoveTextMax = 8;
 
 struct MoveOutcome {
   bool played;
