@@ -164,3 +164,28 @@ TEST_F(LineExport, QuitInTheFieldEditorEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorkFileName, LiesBesideTheLineFile) {
+  struct Case {
+    std::string programDirectory;
+    std::string lineFile;
+    std::string work;
+  };
+  const Case cases[] = {
+      {"", "LinesQ7.txt", "~inesQ7.txt"},
+      {"/opt/quarnel/", "/opt/quarnel/LinesQ7.txt", "/opt/quarnel/~inesQ7.txt"},
+      // A line file named with its own folder keeps the work file there, so
+      // that the rename stays within one file system.
+      {"/opt/quarnel/", "/home/me/lines.txt", "/home/me/~inesQ7.txt"},
+      {"", "saved/lines.txt", "saved/~inesQ7.txt"},
+  };
+  for (const Case& c : cases) {
+    Settings().programDirectory = c.programDirectory;
+    EXPECT_EQ(WorkFileName(c.lineFile), c.work) << c.lineFile;
+  }
+  Settings() = RunSettings{};
+}
+
+}  // namespace
