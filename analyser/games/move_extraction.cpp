@@ -3,13 +3,12 @@
 #include "games/char_runs.h"
 #include "games/move_text.h"
 #include "support/error_reports.h"
+#include "support/text_utils.h"
 
 namespace {
 
 MoveText moveCells[MaxPlies];
 std::string work;  // the move section being cut, with separator and token
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // After the blank at i that ended Black's move: do digits follow up to a dot,
 // a blank or the end of the move section?
