@@ -67,8 +67,8 @@ GridCell DecodeSquare(uint8_t code) {
 }
 
 void DecodeBoard(BoardView& view) {
-  const uint8_t* board = view.block + kBoardBlockHeader + kPackedBoardSize * view.index;
-  for (int byte = 0; byte < kPackedBoardSize; ++byte) {
+  const uint8_t* board = view.block + kBoardBlockHeaderBytes + kBoardBytes * view.index;
+  for (int byte = 0; byte < kBoardBytes; ++byte) {
     view.grid[2 * byte] = DecodeSquare(board[byte] >> 4);
     view.grid[2 * byte + 1] = DecodeSquare(board[byte] & 0x0F);
   }

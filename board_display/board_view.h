@@ -5,8 +5,8 @@
 // date. The X11 window and the console viewer both drive this.
 #include <cstdint>
 
-constexpr int kPackedBoardSize = 32;
-constexpr int kBoardBlockHeader = 8;  // last index (16-bit) and six unused bytes
+#include "vellix.h"
+
 constexpr int kSquarePixels = 32;
 
 // The 20 bitmaps, in the order of their resource names (bitmap_art.h).

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -36,13 +37,13 @@ struct BoardClass {
   Visual* visual = nullptr;
   int depth = 0;
   Window root = 0;
-  Atom protocols = 0;
   Atom deleteWindow = 0;
   Atom motifHints = 0;
   Atom netIcon = 0;
   Atom netName = 0;
   Atom utf8 = 0;
   XFontStruct* font = nullptr;
+  Cursor arrow = 0;
   Bitmap icon{};
 };
 
@@ -190,8 +191,10 @@ void CreateMainWindow(BoardWindow& w, WindowPlace place) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = PixelOf(kWindowColour);
   attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
+  attributes.cursor = c.arrow;
   w.main = XCreateWindow(c.display, c.root, place.left, place.top, kWindowWidth, kWindowHeight, 0,
-                         c.depth, InputOutput, c.visual, CWBackPixel | CWEventMask, &attributes);
+                         c.depth, InputOutput, c.visual, CWBackPixel | CWEventMask | CWCursor,
+                         &attributes);
 
   XSizeHints* size = XAllocSizeHints();
   size->flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize | PWinGravity;
@@ -250,9 +253,13 @@ WindowPlace OuterPlace(Window window) {
     if (parent == root) break;
     top = parent;
   }
-  XWindowAttributes attributes;
-  XGetWindowAttributes(d, top, &attributes);
-  return {attributes.x, attributes.y};
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(d, top, &attributes)) return {attributes.x, attributes.y};
+  // The frame went away: fall back on the window's own place on the screen.
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, window, Class().root, 0, 0, &x, &y, &child);
+  return {x, y};
 }
 
 void CloseBoardWindow(BoardWindow& w) {
@@ -358,6 +365,10 @@ void ReleaseBitmaps(BoardWindow& w) {
   XFreePixmap(d, w.iconPixmap);
 }
 
+// A window manager may destroy its frame while the window closes; such
+// errors must not end the caller's program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool ConnectDisplay() {
@@ -384,8 +395,8 @@ bool RegisterBoardClass() {
   c.font = XLoadQueryFont(c.display, "fixed");
   if (!c.font) c.font = XQueryFont(c.display, XGContextFromGC(DefaultGC(c.display, screen)));
   if (!c.font) return false;
-  c.protocols = XInternAtom(c.display, "WM_PROTOCOLS", False);
   c.deleteWindow = XInternAtom(c.display, "WM_DELETE_WINDOW", False);
+  c.arrow = XCreateFontCursor(c.display, XC_left_ptr);
   c.motifHints = XInternAtom(c.display, "_MOTIF_WM_HINTS", False);
   c.netIcon = XInternAtom(c.display, "_NET_WM_ICON", False);
   c.netName = XInternAtom(c.display, "_NET_WM_NAME", False);
@@ -396,6 +407,7 @@ bool RegisterBoardClass() {
 
 int16_t RunBoardWindow(const uint8_t* block) {
   BoardClass& c = Class();
+  XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
   BoardWindow w;
   OpenView(w.view, block);
   CreateMainWindow(w, ReadWindowPlace());
@@ -415,5 +427,6 @@ int16_t RunBoardWindow(const uint8_t* block) {
   XFreeGC(c.display, w.gc);
   ReleaseBitmaps(w);
   XSync(c.display, False);
+  XSetErrorHandler(previousHandler);
   return 1;
 }

@@ -29,12 +29,12 @@ inline void Move(SquareCodes& codes, const std::string& from, const std::string&
 }
 
 inline std::vector<uint8_t> MakeBlock(const std::vector<SquareCodes>& boards) {
-  std::vector<uint8_t> block(kBoardBlockHeader + kPackedBoardSize * boards.size(), 0);
+  std::vector<uint8_t> block(kBoardBlockHeaderBytes + kBoardBytes * boards.size(), 0);
   int16_t last = static_cast<int16_t>(boards.size() - 1);
   std::memcpy(block.data(), &last, sizeof last);
   for (std::size_t i = 0; i < boards.size(); ++i) {
-    for (int b = 0; b < kPackedBoardSize; ++b) {
-      block[kBoardBlockHeader + kPackedBoardSize * i + b] =
+    for (int b = 0; b < kBoardBytes; ++b) {
+      block[kBoardBlockHeaderBytes + kBoardBytes * i + b] =
           static_cast<uint8_t>(boards[i][2 * b] << 4 | boards[i][2 * b + 1]);
     }
   }

@@ -20,11 +20,11 @@ TEST(DecodeSquare, EveryCode) {
 }
 
 TEST(DecodeBoard, StartingPositionBytes) {
-  std::vector<uint8_t> block(kBoardBlockHeader + kPackedBoardSize, 0);
+  std::vector<uint8_t> block(kBoardBlockHeaderBytes + kBoardBytes, 0);
   const uint8_t packed[32] = {0x84, 0x6A, 0xC6, 0x48, 0x22, 0x22, 0x22, 0x22, 0, 0, 0, 0, 0, 0, 0, 0,
                               0,    0,    0,    0,    0,    0,    0,    0,    0x33, 0x33, 0x33, 0x33,
                               0x95, 0x7B, 0xD7, 0x59};
-  std::copy(packed, packed + 32, block.begin() + kBoardBlockHeader);
+  std::copy(packed, packed + 32, block.begin() + kBoardBlockHeaderBytes);
   BoardView view;
   OpenView(view, block.data());
   std::string rows[8];
