@@ -130,6 +130,10 @@ bool RepairMove(PositionModel& model, uint8_t status, std::string_view text, std
       Insert(w, plus + 1, '+');
       break;
     }
+    case MateMarkedWrongly:
+      // Some collections write a double check as "++": keep it a check.
+      w.erase(w.find("++"), 1);
+      break;
     case AmbiguousMove:
       if (!ResolveAmbiguity(model, w)) return false;
       repaired = w;

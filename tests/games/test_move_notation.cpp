@@ -67,6 +67,8 @@ const NotationCase kCases[] = {
     {kSmothered, 0, "", "Nf7+", true, AmbiguousMove, "Ngf7++"},
     {kSmothered, 0, "", "Nf7#", true, BadNotation, "Ngf7++"},
     {"kd8 Ra1 Rh1 Ke2", 0, "", "Rd1+", true, AmbiguousMove, "Rhd1+"},
+    // A double check written as "++" stays a check.
+    {"ke8 Re1 Ne4 Ka1", 0, "", "Nf6++", true, MateMarkedWrongly, "Nf6+"},
     // Coordinate notation.
     {nullptr, 0, "", "e2e4", true, 0, "e4"},
     {nullptr, 0, "", "e2-e4", true, 0, "e4"},
