@@ -13,15 +13,6 @@
 namespace {
 
 // Rounded half away from zero, as the console writes reals.
-std::string FixedText(double value, int width, int decimals) {
-  double scale = std::pow(10.0, decimals);
-  double rounded = std::floor(std::fabs(value) * scale + 0.5 + 1e-9);
-  double result = rounded == 0.0 ? 0.0 : std::copysign(rounded / scale, value);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, result);
-  return buffer;
-}
-
 // Counts are shown as unsigned 16-bit numbers.
 std::string CountText(int16_t value, int width) {
   char buffer[16];
@@ -74,7 +65,7 @@ int32_t GamesThrough(const Candidate& c) {
 }
 
 std::string RatingText(double rating) {
-  std::string text = FixedText(rating, 7, 2);
+  std::string text = FormatReal(rating, 7, 2);
   return text.find("77.") == std::string::npos ? text : std::string();
 }
 
@@ -94,9 +85,9 @@ std::string FormatCandidateRow(int v, const Candidate& c) {
   row += ' ' + RightAligned(c.moveText, 8);
   row += ' ' + CountText(c.occurrences, 5);
   row += ' ' + CountText(c.whiteWins, 6) + CountText(c.draws, 6) + CountText(c.blackWins, 6);
-  row += "   " + FixedText(white, 5, 1);
-  row += ' ' + FixedText(drawn, 5, 1);
-  row += ' ' + FixedText(black, 5, 1);
+  row += "   " + FormatReal(white, 5, 1);
+  row += ' ' + FormatReal(drawn, 5, 1);
+  row += ' ' + FormatReal(black, 5, 1);
   row += ' ' + RatingText(c.rating);
   return row;
 }

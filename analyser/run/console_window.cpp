@@ -57,18 +57,18 @@ void WriteInt(long value, int width) {
   WriteText(buffer);
 }
 
-void WriteReal(double value, int width, int decimals) {
-  // Round half away from zero as a person would (6.25 -> 6.3), guarding
-  // against the binary representation of values such as 6.25 or 0.15.
+std::string FormatReal(double value, int width, int decimals) {
+  // Round half away from zero as a person would (6.25 -> 6.3); the small
+  // margin keeps values such as 6.25 or 0.15 from falling below the half.
   double scale = std::pow(10.0, decimals);
-  double scaled = std::fabs(value) * scale;
-  double rounded = std::floor(scaled + 0.5 + 1e-9);
-  double result = std::copysign(rounded / scale, value);
-  if (rounded == 0.0) result = 0.0;
+  double rounded = std::floor(std::fabs(value) * scale + 0.5 + 1e-9);
+  double result = rounded == 0.0 ? 0.0 : std::copysign(rounded / scale, value);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, result);
-  WriteText(buffer);
+  return buffer;
 }
+
+void WriteReal(double value, int width, int decimals) { WriteText(FormatReal(value, width, decimals)); }
 
 void EndLine() { WriteText("\n"); }
 

@@ -14,6 +14,7 @@ void WriteChar(char c);
 // Integer right-aligned in a field of width characters (0: no padding).
 void WriteInt(long value, int width = 0);
 // Real number rounded half away from zero to decimals places, right-aligned.
+std::string FormatReal(double value, int width, int decimals);
 void WriteReal(double value, int width, int decimals);
 void EndLine();
 void FlushConsole();
