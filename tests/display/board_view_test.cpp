@@ -83,6 +83,8 @@ struct StepCase {
   int pieces;                                              // pieces drawn afterwards
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class StepBoardTest : public testing::TestWithParam<StepCase> {};
 
 TEST_P(StepBoardTest, RepaintsExactlyTheChangedSquares) {
