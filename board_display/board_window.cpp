@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "bitmap_art.h"
 #include "board_view.h"
