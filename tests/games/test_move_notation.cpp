@@ -156,7 +156,7 @@ TEST(MoveNotation, ConvertedTextsReportTheirOwnRefusals) {
     PositionModel model;
     const MoveOutcome outcome = ReadAlternativeNotation(model, c.text);
     EXPECT_EQ(outcome.played, c.played);
-    if (!c.played) EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.status, c.status);
   }
 }
 
