@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "../console_capture.h"
-#include "tree_fixture.h"
+#include "graph_builder.h"
 
 namespace {
 
@@ -53,6 +53,29 @@ TEST(Pipeline, London1851AtTwentyFourPlies) {
   for (int16_t k = 2; k < Positions().endMarker; ++k) {
     EXPECT_EQ(index[k].order % 2 != 0, LocateRecord(Positions(), k).sideFlag == 0) << k;
   }
+}
+
+TEST(Pipeline, RealRepetitionsAreBrokenUntilAnOrderExists) {
+  StartFreshRun();
+  LoadCollection(DataFile("WorldChamp1886.pgn"));
+  ASSERT_EQ(BuildTables(400), "");
+  const int16_t recorded = State().transitions;
+  ConsoleCapture console(std::string(20, '\n'));
+  ASSERT_EQ(console.Run([] { Analyse(5); }), -1);
+  EXPECT_NE(console.Output().find("restarting Analysis"), std::string::npos);
+  EXPECT_GT(Cycles().count, 0);
+  EXPECT_LT(State().transitions, recorded);
+  for (int16_t t = 1; t <= State().transitions; ++t) {
+    const Transition& tr = Transitions().records[t];
+    EXPECT_NE(tr.from, kDeleted);
+    EXPECT_LT(tr.fromOrder, tr.toOrder) << tr.from << "->" << tr.to;
+  }
+  // Back-solving turned the order words into depths: order again to check.
+  for (int16_t k = 1; k <= State().uniquePositions; ++k) Positions().index[k].order = 0;
+  ClearCycleState(Cycles());
+  DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
+  EXPECT_EQ(Cycles().count, 0);
+  ExpectValidOrder();
 }
 
 TEST(Pipeline, CapablancaFillsTheTransitionTable) {
