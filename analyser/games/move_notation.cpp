@@ -141,9 +141,6 @@ bool RepairMove(PositionModel& model, uint8_t status, std::string_view text, std
     default:
       return false;
   }
-  // A repair cut short by the length limit may change nothing; trying the
-  // same text again would never end.
-  if (w == text) return false;
   return Retry(model, w, repaired);
 }
 

@@ -137,6 +137,7 @@ TEST(MoveResolution, AmbiguousMoveListsTheCandidatesInOrderFound) {
       {"Qa4 Qd4 Kh1 ke8", "Qd1", {"a4", "d4"}},
       {"Nb8 Nf6 Ke2 ke8", "Nd7", {"f6", "b8"}},
       {"Ne5 Nc5 Nb6 Nf6 Nb8 Nf8 Ke2 kh1", "Nd7", {"f8", "f6", "e5", "c5", "b6", "b8"}},
+      {"Nc6 Nb5 Nb3 Nc2 Ne2 Nf3 Nf5 Ne6 Ka1 kh8", "Nd4", {"e6", "f5", "f3", "e2", "c2", "b3", "b5", "c6"}},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.text);
