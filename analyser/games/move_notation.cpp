@@ -105,116 +105,21 @@ bool RepairCheckMark(std::string& w) {
   return true;
 }
 
-bool Retry(PositionModel& model, const std::string& w, std::string& repaired);
-
-}  // namespace
-
-bool RepairMove(PositionModel& model, uint8_t status, std::string_view text, std::string& repaired) {
-  std::string w(text.substr(0, kWorkingMax));
-  switch (status) {
-    case BadNotation:
-      if (!RepairNotation(w)) return false;
-      break;
-    case CaptureNotMarked:
-      if (!RepairCaptureMark(w)) return false;
-      break;
-    case NeedlessDisambiguation:
-      RepairDisambiguation(w);
-      break;
-    case CheckNotMarked:
-      if (!RepairCheckMark(w)) return false;
-      break;
-    case MateNotMarked: {
-      const std::size_t plus = w.find('+');
-      if (plus == std::string::npos) Reporter().Report("9---Logic Error", 999, 7777);
-      Insert(w, plus + 1, '+');
-      break;
-    }
-    case MateMarkedWrongly:
-      // Some collections write a double check as "++": keep it a check.
-      w.erase(w.find("++"), 1);
-      break;
-    case AmbiguousMove:
-      if (!ResolveAmbiguity(model, w)) return false;
-      repaired = w;
-      return true;
-    default:
-      return false;
-  }
-  return Retry(model, w, repaired);
-}
-
-namespace {
-
-bool Retry(PositionModel& model, const std::string& w, std::string& repaired) {
+// Plays a repaired text; a refusal is repaired again unless the text no
+// longer decodes.
+bool Retry(PositionModel& model, const std::string& w) {
   if (!model.Decode(w)) return false;
   if (model.Resolve()) {
     model.Execute();
-    if (!model.Failed()) {
-      repaired = w;
-      return true;
-    }
-  }
-  return RepairMove(model, model.Status(), w, repaired);
-}
-
-}  // namespace
-
-bool ResolveAmbiguity(PositionModel& model, std::string_view text) {
-  int16_t count = 0;
-  CandidateList candidates{};
-  model.GetCandidates(count, candidates);
-  if (count != 2) return false;
-  const bool byFile = candidates[0].file != candidates[1].file;
-  for (int i = 0; i < 2; ++i) {
-    const char mark = byFile ? FileLetter(candidates[i].file) : RankDigit(candidates[i].rank);
-    std::string named(text.substr(0, kWorkingMax));
-    Insert(named, 2, mark);
-    TryDisambiguated(model, named);
     if (!model.Failed()) return true;
   }
-  return false;
+  return RepairMove(model, model.Status(), w);
 }
-
-void TryDisambiguated(PositionModel& model, std::string_view text) {
-  if (!model.Decode(text) || !model.Resolve()) Reporter().Report("9---Logic", 666, 8324);
-  model.Execute();
-  // The named piece may give check or mate that the text did not mark.
-  const uint8_t status = model.Status();
-  if (status == CheckNotMarked || status == MateNotMarked) {
-    std::string repaired;
-    RepairMove(model, status, text, repaired);
-  }
-}
-
-MoveOutcome TryMoveText(PositionModel& model, std::string_view text) {
-  if (PlayAttempt(model, text)) return {true, 0};
-  std::string repaired;
-  if (RepairMove(model, model.Status(), text, repaired)) return {true, 0};
-  return {false, model.Status()};
-}
-
-int16_t FindCapturingPawn(const Board& board, bool anyPiece, uint8_t colour, char fromFile, char toFile) {
-  const int from = fromFile - 'a' + 1;
-  const int to = toFile - 'a' + 1;
-  const uint8_t highestKind = anyPiece ? Queen : Pawn;
-  for (int i = 2; i <= 7; ++i) {
-    const BoardCell& origin = board.cells[CellIndex(from, i)];
-    if (origin.kind != Pawn || origin.colour != colour) continue;
-    for (int j = i - 1; j <= i + 1; j += 2) {
-      if (j < 2 || j > 7) continue;
-      const BoardCell& target = board.cells[CellIndex(to, j)];
-      const bool takeable = (target.kind >= Pawn && target.kind <= highestKind) || target.marker != 0;
-      if (takeable && target.colour != origin.colour) return static_cast<int16_t>(j);
-    }
-  }
-  return 0;
-}
-
-namespace {
 
 enum class AlternativeForm { None, Coordinate, PieceWithOrigin, PawnFileCapture };
 
+// Which alternative form the text has; a separator between the squares is
+// dropped on the way.
 AlternativeForm RecogniseForm(std::string& w) {
   if (IsFileLetter(At(w, 1)) && IsRankDigit(At(w, 2))) {
     if (IsFileLetter(At(w, 3)) && IsRankDigit(At(w, 4))) return AlternativeForm::Coordinate;
@@ -249,9 +154,89 @@ AlternativeForm RecogniseForm(std::string& w) {
   return AlternativeForm::None;
 }
 
-const char* const kPieceLetters = " PNBRQK";
-
 }  // namespace
+
+bool RepairMove(PositionModel& model, uint8_t status, std::string_view text) {
+  std::string w(text.substr(0, kWorkingMax));
+  switch (status) {
+    case BadNotation:
+      if (!RepairNotation(w)) return false;
+      break;
+    case CaptureNotMarked:
+      if (!RepairCaptureMark(w)) return false;
+      break;
+    case NeedlessDisambiguation:
+      RepairDisambiguation(w);
+      break;
+    case CheckNotMarked:
+      if (!RepairCheckMark(w)) return false;
+      break;
+    case MateNotMarked: {
+      const std::size_t plus = w.find('+');
+      if (plus == std::string::npos) Reporter().Report("9---Logic Error", 999, 7777);
+      Insert(w, plus + 1, '+');
+      break;
+    }
+    case MateMarkedWrongly:
+      // Some collections write a double check as "++": keep it a check.
+      w.erase(w.find("++"), 1);
+      break;
+    case AmbiguousMove:
+      return ResolveAmbiguity(model, w);
+    default:
+      return false;
+  }
+  return Retry(model, w);
+}
+
+bool ResolveAmbiguity(PositionModel& model, std::string_view text) {
+  int16_t count = 0;
+  CandidateList candidates{};
+  model.GetCandidates(count, candidates);
+  if (count != 2) return false;
+  const bool byFile = candidates[0].file != candidates[1].file;
+  for (int i = 0; i < 2; ++i) {
+    const char mark = byFile ? FileLetter(candidates[i].file) : RankDigit(candidates[i].rank);
+    std::string named(text.substr(0, kWorkingMax));
+    Insert(named, 2, mark);
+    TryDisambiguated(model, named);
+    if (!model.Failed()) return true;
+  }
+  return false;
+}
+
+void TryDisambiguated(PositionModel& model, std::string_view text) {
+  if (!model.Decode(text) || !model.Resolve()) Reporter().Report("9---Logic", 666, 8324);
+  model.Execute();
+  // The named piece may give check or mate that the text did not mark.
+  const uint8_t status = model.Status();
+  if (status == CheckNotMarked || status == MateNotMarked) {
+    RepairMove(model, status, text);
+  }
+}
+
+MoveOutcome TryMoveText(PositionModel& model, std::string_view text) {
+  if (PlayAttempt(model, text)) return {true, 0};
+  if (RepairMove(model, model.Status(), text)) return {true, 0};
+  return {false, model.Status()};
+}
+
+int16_t FindCapturingPawn(const Board& board, bool anyPiece, uint8_t colour, char fromFile, char toFile) {
+  const int from = fromFile - 'a' + 1;
+  const int to = toFile - 'a' + 1;
+  const uint8_t highestKind = anyPiece ? Queen : Pawn;
+  for (int i = 2; i <= 7; ++i) {
+    const BoardCell& origin = board.cells[CellIndex(from, i)];
+    if (origin.kind != Pawn || origin.colour != colour) continue;
+    for (int j = i - 1; j <= i + 1; j += 2) {
+      if (j < 2 || j > 7) continue;
+      const BoardCell& target = board.cells[CellIndex(to, j)];
+      const bool takeable = (target.kind >= Pawn && target.kind <= highestKind) || target.marker != 0;
+      if (takeable && target.colour != origin.colour) return static_cast<int16_t>(j);
+    }
+  }
+  return 0;
+}
 
 MoveOutcome ReadAlternativeNotation(PositionModel& model, std::string_view text) {
   std::string w(text.substr(0, kWorkingMax));
@@ -277,7 +262,7 @@ MoveOutcome ReadAlternativeNotation(PositionModel& model, std::string_view text)
       w = "0-0-0";
     } else {
       Delete(w, 2);  // g1f3 becomes Ngf3, shortened to Nf3 when only one knight fits
-      Insert(w, 1, kPieceLetters[origin.kind]);
+      Insert(w, 1, PieceLetter(origin.kind));
     }
   } else if (form == AlternativeForm::PieceWithOrigin) {
     withOrigin = w;
@@ -302,8 +287,7 @@ MoveOutcome ApplyMoveText(PositionModel& model, std::string_view text) {
   const std::string_view written = text.substr(0, kWorkingMax);
   if (PlayAttempt(model, written)) return {true, 0};
   const uint8_t status = model.Status();
-  std::string repaired;
-  if (RepairMove(model, status, written, repaired)) return {true, status};
+  if (RepairMove(model, status, written)) return {true, status};
   if ((status == BadNotation || status == BadSquare) && ReadAlternativeNotation(model, written).played) {
     return {true, 0};
   }

@@ -21,14 +21,15 @@ struct MoveOutcome {
 MoveOutcome ApplyMoveText(PositionModel& model, std::string_view text);
 
 // The steps ApplyMoveText is made of, open for testing.
-// Repairs text for the refusal status and tries again; on success the
-// move has been played and repaired holds the text that was accepted.
-bool RepairMove(PositionModel& model, uint8_t status, std::string_view text, std::string& repaired);
+// Repairs text for the refusal status and tries again, repairing each new
+// refusal; true when the move has been played.
+bool RepairMove(PositionModel& model, uint8_t status, std::string_view text);
 // Settles an AmbiguousMove between exactly two candidates by naming each in turn.
 bool ResolveAmbiguity(PositionModel& model, std::string_view text);
 // Plays a text whose piece is named by a disambiguation; the outcome is the
 // model's failed flag.
 void TryDisambiguated(PositionModel& model, std::string_view text);
+// Plays a converted text, with repairs; status 0 when played.
 MoveOutcome TryMoveText(PositionModel& model, std::string_view text);
 // Coordinate moves (e2e4, g1f3, Ng1f3) and pawn file captures (ed, exd).
 MoveOutcome ReadAlternativeNotation(PositionModel& model, std::string_view text);

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char kPieceLetters[] = " PNBRQK";
-
 char PromotionLetter(uint8_t kind) {
   switch (kind) {
     case Queen: return 'Q';
@@ -32,7 +30,7 @@ std::string PositionModel::HalfMoveText(int16_t k) const {
   } else if (m.pieceKind == CastlingKind) {
     text = m.castling == 1 ? "0-0" : "0-0-0";
   } else {
-    text += kPieceLetters[m.pieceKind];
+    text += PieceLetter(m.pieceKind);
     if (m.disambiguation == 2) text += FileLetter(m.fromFile);
     if (m.disambiguation == 1) text += RankDigit(m.fromRank);
     if (m.capture != 0) text += 'x';

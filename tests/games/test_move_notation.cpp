@@ -190,9 +190,8 @@ TEST(MoveNotation, FindsTheRankOfThePawnThatCanBeTaken) {
 
 TEST(MoveNotation, ConsistencyChecksAreFatal) {
   PositionModel model;
-  std::string repaired;
   int32_t code = 0;
-  EXPECT_EQ(FatalReference([&] { RepairMove(model, MateNotMarked, "Qh5", repaired); }, &code), 7777);
+  EXPECT_EQ(FatalReference([&] { RepairMove(model, MateNotMarked, "Qh5"); }, &code), 7777);
   EXPECT_EQ(code, 999);
   EXPECT_EQ(FatalReference([&] { TryDisambiguated(model, "Kh"); }, &code), 8324);
   EXPECT_EQ(code, 666);
