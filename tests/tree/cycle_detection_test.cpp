@@ -47,6 +47,18 @@ TEST(DetectCycles, KnightsOutAndBackRestartOnce) {
   EXPECT_EQ(list.Output(), "\n Repeating moves/Looping games:\n#1 #1 #1 #1 /\n");
 }
 
+TEST(DetectCycles, RepetitionLeftWithoutAWayInIsBrokenToo) {
+  // 3 <-> 4 and 4 -> 5 -> 3, entered only through 2 -> 5. Deleting 5 -> 3
+  // leaves 3 and 4 leading into each other and nothing leading into them:
+  // their chains must not be linked into a loop.
+  MakeGraph({{}, {}, {}, {}, {1, 0, 0}, {}}, {{1, 2}, {2, 5}, {3, 4}, {4, 3}, {4, 5}, {5, 3}, {5, 6}});
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  EXPECT_EQ(Occurrences(console.Output(), "restarting Analysis"), 2);
+  EXPECT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 5}, {4, 5}, {5, 6}}));
+  ExpectValidOrder();
+}
+
 TEST(DetectCycles, TooManyVirtualEdgesAbort) {
   // Thirty positions and one transition: the lone positions need two
   // virtual edges each, more than the edge list has room for.
