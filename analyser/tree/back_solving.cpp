@@ -50,8 +50,8 @@ static int16_t SaturatedSum(int16_t a, int16_t b) {
 
 static int GamesThrough(const PositionRecord& r) { return r.whiteWins + r.draws + r.blackWins; }
 
-void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count,
-               int16_t minimumGames, RatingTable& ratings) {
+void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count, int16_t minimumGames,
+               RatingTable& ratings) {
   std::vector<Transition>& records = transitions.records;
   std::vector<PositionIndexEntry>& index = positions.index;
   transitions.order = SortOrder::ByOrderNumbers;

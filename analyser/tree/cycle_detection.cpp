@@ -76,9 +76,8 @@ enum class Outcome { Success, Aborted, Stuck };
 int EdgeCapacity(int transitions) { return (transitions * 131 + 65) / 130 + 15; }
 
 void* ObtainArea(int bytes) {
-  void* block = bytes <= std::numeric_limits<uint16_t>::max()
-                    ? AllocBlock(static_cast<uint16_t>(bytes))
-                    : nullptr;
+  void* block =
+      bytes <= std::numeric_limits<uint16_t>::max() ? AllocBlock(static_cast<uint16_t>(bytes)) : nullptr;
   if (block == nullptr) Terminate("FError(AU_No_Work_Mem);");
   std::memset(block, 0, static_cast<std::size_t>(bytes));
   return block;
@@ -145,7 +144,9 @@ struct TransitionScan {
     for (int x = positions + 1; x >= 0; --x) blockStart[x] = std::min(blockStart[x], blockStart[x + 1]);
   }
   // Records [first, last) with from equal to x that the scan reaches.
-  int First(int x) const { return x >= 0 && x < static_cast<int>(blockStart.size()) - 1 ? blockStart[x] : count + 1; }
+  int First(int x) const {
+    return x >= 0 && x < static_cast<int>(blockStart.size()) - 1 ? blockStart[x] : count + 1;
+  }
   int Last(int x) const {
     const int end = x >= 0 && x < static_cast<int>(blockStart.size()) - 1 ? blockStart[x + 1] : count + 1;
     return std::min(end, firstDeleted);
@@ -217,8 +218,8 @@ void DeleteDeadEnds(TransitionScan& scan, int16_t endMarker) {
 
 // Runs when an attempt is stuck: one search through every position that
 // still has several incoming edges left, then the dead ends.
-void AnalyseCycles(CycleState& state, const WorkAreas& areas, int remaining,
-                   TransitionTable& transitions, int n, int16_t positions) {
+void AnalyseCycles(CycleState& state, const WorkAreas& areas, int remaining, TransitionTable& transitions,
+                   int n, int16_t positions) {
   TransitionScan scan(transitions.records, n, positions);
   int16_t previous = -1;
   for (int q = 0; q < remaining; ++q) {
@@ -232,9 +233,7 @@ void AnalyseCycles(CycleState& state, const WorkAreas& areas, int remaining,
 
 bool KeyBefore(const WorkEdge& a, const WorkEdge& b) { return a.key < b.key; }
 
-void SortWork(WorkAreas& areas, int remaining) {
-  MiddlePivotSort(areas.work, 0, remaining - 1, KeyBefore);
-}
+void SortWork(WorkAreas& areas, int remaining) { MiddlePivotSort(areas.work, 0, remaining - 1, KeyBefore); }
 
 int16_t EndOfChain(const WorkAreas& areas, int16_t node) {
   while (areas.nodes[node].next != 0) node = areas.nodes[node].next;
@@ -340,7 +339,8 @@ Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionT
                    TransitionTable& transitions, int n) {
   const int16_t positions = static_cast<int16_t>(positionTable.index.size() - 1);
   for (int16_t k = 1; k <= positions; ++k) areas.nodeList[k - 1] = positionTable.index[k].number;
-  for (int t = 1; t <= n; ++t) areas.edgeList[t - 1] = {transitions.records[t].from, transitions.records[t].to};
+  for (int t = 1; t <= n; ++t)
+    areas.edgeList[t - 1] = {transitions.records[t].from, transitions.records[t].to};
 
   int edges = 0;
   if (!AddVirtualEdges(state, areas, n, positions, edges)) return Outcome::Aborted;
@@ -386,8 +386,7 @@ void AnnounceRestart(int attempt) {
 
 }  // namespace
 
-void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions,
-                  int16_t& count) {
+void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int16_t& count) {
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     WorkAreas areas = ObtainWorkAreas(static_cast<int>(positions.index.size()) - 1, count);
     const Outcome outcome = RunAttempt(state, areas, positions, transitions, count);

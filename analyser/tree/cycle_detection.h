@@ -13,7 +13,7 @@ constexpr int kSearchQueueSize = 500;
 
 struct CycleState {
   int16_t list[kCycleListSize] = {};  // position numbers; 0 closes a repetition
-  int16_t count = 0;  // entries added; only the first kCycleListSize are kept
+  int16_t count = 0;                  // entries added; only the first kCycleListSize are kept
   bool aborted = false;
 };
 
@@ -23,5 +23,4 @@ void ClearCycleState(CycleState& state);
 
 // Runs attempts until one succeeds, the work area overflows (aborted) or
 // kMaxAttempts have failed. count is lowered by the deleted transitions.
-void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions,
-                  int16_t& count);
+void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int16_t& count);

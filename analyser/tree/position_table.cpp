@@ -54,10 +54,18 @@ PositionRecord PackPosition(const Board& board, int16_t ply, int16_t game) {
   RunState& state = State();
   if (state.resultApplies) {
     switch (state.gameResult) {
-      case 1: candidate.whiteWins = 1; break;
-      case 3: candidate.blackWins = 1; break;
-      case 0: state.unknownResultsSeen = true; [[fallthrough]];
-      default: candidate.draws = 1; break;
+      case 1:
+        candidate.whiteWins = 1;
+        break;
+      case 3:
+        candidate.blackWins = 1;
+        break;
+      case 0:
+        state.unknownResultsSeen = true;
+        [[fallthrough]];
+      default:
+        candidate.draws = 1;
+        break;
     }
   }
   candidate.firstGame = game;
@@ -101,9 +109,12 @@ PositionFault EnterPosition(PositionTable& table, const Board& board, int16_t pl
 
 const char* PositionFaultText(PositionFault fault) {
   switch (fault) {
-    case PositionFault::SlotFull: return "Game collection (or move range) too large (slots)";
-    case PositionFault::TooManyPositions: return "More than 32,000 unique positions";
-    case PositionFault::None: break;
+    case PositionFault::SlotFull:
+      return "Game collection (or move range) too large (slots)";
+    case PositionFault::TooManyPositions:
+      return "More than 32,000 unique positions";
+    case PositionFault::None:
+      break;
   }
   return "";
 }

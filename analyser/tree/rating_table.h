@@ -39,6 +39,6 @@ double Combine(int16_t depth, double current, double offered);
 
 // Raises the tallies, writes depths into the order words of the index and
 // fills ratings; leaves the transitions 1..count sorted by numbers.
-void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count,
-               int16_t minimumGames, RatingTable& ratings);
+void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count, int16_t minimumGames,
+               RatingTable& ratings);
 void ReleaseRatings(RatingTable& ratings);

@@ -39,8 +39,8 @@ static bool KnownPair(const TransitionTable& table, int16_t count, int16_t a, in
   return false;
 }
 
-TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int16_t a,
-                                 int16_t b, const MoveText& text) {
+TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int16_t a, int16_t b,
+                                 const MoveText& text) {
   const int16_t move = MoveTextCell(table, text);
   if (move == 0) return TransitionFault::TooManyTexts;
   const bool intoNewPosition = positions.newPosition;
@@ -61,12 +61,14 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
 
 std::string TransitionFaultText(TransitionFault fault) {
   switch (fault) {
-    case TransitionFault::TooManyTexts: return "Too many unique moves";
+    case TransitionFault::TooManyTexts:
+      return "Too many unique moves";
     case TransitionFault::TooManyNew:
       return "Too many Position ties. Limit is " + std::to_string(kMaxTransitions);
     case TransitionFault::TooManyKnown:
       return "Too many Position ties (b). Limit is " + std::to_string(kMaxTransitions);
-    case TransitionFault::None: break;
+    case TransitionFault::None:
+      break;
   }
   return "";
 }

@@ -46,8 +46,8 @@ void ReleaseTransitions(TransitionTable& table);
 // its first use either way. Skips the search when b was just stored as a
 // new position, and clears that flag. On a fault the caller ends the run
 // with TransitionFaultText.
-TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int16_t a,
-                                 int16_t b, const MoveText& text);
+TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int16_t a, int16_t b,
+                                 const MoveText& text);
 // The whole message, limit included.
 std::string TransitionFaultText(TransitionFault fault);
 

@@ -25,7 +25,8 @@ std::string ReplayIntoTables(int16_t g, int16_t plies) {
     state.resultApplies = false;
     if (p == 1) {
       // The starting position is entered under ply 1, like the position after the first move.
-      if (PositionFault fault = EnterModelPosition(1, g); fault != PositionFault::None) return FaultText(fault);
+      if (PositionFault fault = EnterModelPosition(1, g); fault != PositionFault::None)
+        return FaultText(fault);
       state.previousPosition = state.currentPosition;
     }
     const MoveText& move = ExtractedMove(p);
@@ -45,7 +46,8 @@ std::string ReplayIntoTables(int16_t g, int16_t plies) {
 }
 
 std::string FinishTables() {
-  if (PositionFault fault = EnterEndMarker(Positions()); fault != PositionFault::None) return FaultText(fault);
+  if (PositionFault fault = EnterEndMarker(Positions()); fault != PositionFault::None)
+    return FaultText(fault);
   BuildPositionIndex(Positions());
   if (TransitionFault fault = AddEndTransitions(Transitions(), Positions()); fault != TransitionFault::None) {
     return TransitionFaultText(fault);

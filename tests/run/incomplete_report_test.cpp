@@ -1,8 +1,9 @@
+#include "run/incomplete_report.h"
+
 #include <gtest/gtest.h>
 
 #include "../console_capture.h"
 #include "games/game_store.h"
-#include "run/incomplete_report.h"
 #include "run/run_state.h"
 #include "tree/position_table.h"
 
@@ -72,12 +73,14 @@ TEST(ReportIncomplete, FullTableAdviceSuggestsDepths) {
     const char* depths;
   };
   // 412/1000*24 = 9.888; 455/597*24 = 18.29; 50/100*3 = 1.5 rounds up to 2.
-  const Case cases[] = {{412, 1000, 24, 6500, " 9 or 10"}, {455, 597, 24, 6501, "17 or 18"}, {50, 100, 3, 6500, " 1 or  2"}};
+  const Case cases[] = {
+      {412, 1000, 24, 6500, " 9 or 10"}, {455, 597, 24, 6501, "17 or 18"}, {50, 100, 3, 6500, " 1 or  2"}};
   for (const Case& c : cases) {
     SetCounters(c.processed, c.games, c.plies, c.transitions);
     const Report report = RunReport("y\n\n", "Too many Position ties. Limit is 6500");
-    const std::string advice = " " + std::to_string(c.processed - 1) + " games have been processed at a depth of " +
-                               std::to_string(c.plies) + ".\n There are " + std::to_string(c.games) +
+    const std::string advice = " " + std::to_string(c.processed - 1) +
+                               " games have been processed at a depth of " + std::to_string(c.plies) +
+                               ".\n There are " + std::to_string(c.games) +
                                " total games. Try setting plies to a depth of " + c.depths + "\n";
     EXPECT_EQ(report.output, Head(c.processed, c.transitions, "Too many Position ties. Limit is 6500") +
                                  "\n Slots:  0 0 0 12 0 0 0 0 0 0 0 0 0 0 0 0\n\n" + advice +

@@ -11,8 +11,9 @@ TEST(RatePosition, WorkedValuesWithMinimumFive) {
   struct Case {
     double w, d, b, rating;
   };
-  const Case cases[] = {{3, 1, 1, 1.5},   {2, 2, 1, 0.5},   {1, 2, 2, -1.5},  {1, 3, 1, 0},     {2, 3, 0, 0.875},
-                        {0, 3, 2, -2.875}, {0, 1, 4, -3.5}, {5, 5, 0, 1.25},  {0, 5, 5, -1.25}, {10, 0, 0, 5}};
+  const Case cases[] = {{3, 1, 1, 1.5},   {2, 2, 1, 0.5},    {1, 2, 2, -1.5}, {1, 3, 1, 0},
+                        {2, 3, 0, 0.875}, {0, 3, 2, -2.875}, {0, 1, 4, -3.5}, {5, 5, 0, 1.25},
+                        {0, 5, 5, -1.25}, {10, 0, 0, 5}};
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(RatePosition(c.w, c.d, c.b, 5), c.rating) << c.w << "," << c.d << "," << c.b;
   }
@@ -23,7 +24,7 @@ TEST(Combine, MaximumForWhiteMinimumForBlack) {
     int16_t depth;
     double current, offered, result;
   };
-  const Case cases[] = {{1, -99.99, 0.5, 0.5}, {1, 1.5, 0.5, 1.5}, {3, 0.5, 0.5, 0.5},
+  const Case cases[] = {{1, -99.99, 0.5, 0.5}, {1, 1.5, 0.5, 1.5},   {3, 0.5, 0.5, 0.5},
                         {2, 99.99, 0.5, 0.5},  {2, -1.5, 0.5, -1.5}, {1, -99.99, -120.0, -99.99}};
   for (const Case& c : cases) EXPECT_EQ(Combine(c.depth, c.current, c.offered), c.result);
 }

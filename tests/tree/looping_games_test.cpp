@@ -1,17 +1,17 @@
+#include "tree/looping_games.h"
+
 #include <gtest/gtest.h>
 
 #include "../console_capture.h"
-#include "tree/looping_games.h"
 #include "tree_fixture.h"
 
 namespace {
 
 TEST(ScanMoveText, MoveNumbersAndCastlingWithZeros) {
   const std::pair<const char*, const char*> cases[] = {
-      {"e4", "e4"},         {"1.e4", "e4"},       {"1.", ""},         {"12...", ""},
-      {"1...e5", "e5"},     {"12.0-0", "0-0"},    {"0-0-0", "0-0-0"}, {"12.00", "0-0"},
-      {"12.000", "0-0-0"},  {"30", ""},           {"O-O", "O-O"},     {"7.O-O-O", "O-O-O"},
-      {"0-0+", "0-0+"},     {"9.0-0-0+", "0-0-0+"}, {"", ""},
+      {"e4", "e4"},      {"1.e4", "e4"},       {"1.", ""},       {"12...", ""},          {"1...e5", "e5"},
+      {"12.0-0", "0-0"}, {"0-0-0", "0-0-0"},   {"12.00", "0-0"}, {"12.000", "0-0-0"},    {"30", ""},
+      {"O-O", "O-O"},    {"7.O-O-O", "O-O-O"}, {"0-0+", "0-0+"}, {"9.0-0-0+", "0-0-0+"}, {"", ""},
   };
   for (auto [token, move] : cases) EXPECT_EQ(ScanMoveText(token), move) << token;
 }

@@ -25,9 +25,9 @@ Board BoardAfter(const char* move) {
 
 TEST(PackBoard, StartingPositionAndSlot) {
   const PackedBoard packed = PackBoard(StartingBoard());
-  const PackedBoard expected = {0x84, 0x6A, 0xC6, 0x48, 0x22, 0x22, 0x22, 0x22, 0, 0, 0, 0, 0, 0, 0, 0,
-                                0,    0,    0,    0,    0,    0,    0,    0,    0x33, 0x33, 0x33, 0x33,
-                                0x95, 0x7B, 0xD7, 0x59};
+  const PackedBoard expected = {0x84, 0x6A, 0xC6, 0x48, 0x22, 0x22, 0x22, 0x22, 0,    0,   0,
+                                0,    0,    0,    0,    0,    0,    0,    0,    0,    0,   0,
+                                0,    0,    0x33, 0x33, 0x33, 0x33, 0x95, 0x7B, 0xD7, 0x59};
   EXPECT_EQ(packed, expected);
   int sum = 0;
   for (uint8_t b : packed) sum += b;
@@ -130,7 +130,8 @@ TEST(EnterPosition, SlotHoldsSevenHundred) {
   EXPECT_EQ(EnterPosition(Positions(), boards[699], 2, 1), PositionFault::None);  // known
   EXPECT_EQ(EnterPosition(Positions(), boards[700], 2, 1), PositionFault::SlotFull);
   EXPECT_EQ(State().uniquePositions, 701);
-  EXPECT_STREQ(PositionFaultText(PositionFault::SlotFull), "Game collection (or move range) too large (slots)");
+  EXPECT_STREQ(PositionFaultText(PositionFault::SlotFull),
+               "Game collection (or move range) too large (slots)");
 }
 
 TEST(EnterEndMarker, EmptyBoardCountedAmongPositions) {

@@ -117,7 +117,9 @@ TEST(SortTransitions, BothOrdersAndDeletedLast) {
     EXPECT_TRUE(SortedByNumbers(r, 1, size)) << size;
     const int deleted = size / 13;
     for (int i = size - deleted + 1; i <= size; ++i) EXPECT_EQ(r[i].from, kDeleted) << size;
-    if (size < kMaxTransitions) EXPECT_EQ(r[size + 1].from, outside.from);
+    if (size < kMaxTransitions) {
+      EXPECT_EQ(r[size + 1].from, outside.from);
+    }
 
     Transitions().order = SortOrder::ByOrderNumbers;
     SortTransitions(Transitions(), 1, static_cast<int16_t>(size));
