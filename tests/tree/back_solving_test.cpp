@@ -97,3 +97,16 @@ TEST(BackSolve, TooFewGamesEverywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BackSolve, OffersOfEightyEightOrMoreAreIgnored) {
+  // With a minimum of 100 a clean sweep rates 100: too high to be offered.
+  MakeGraph({{}, {100, 0, 0}, {}}, {{1, 2}, {2, 3}});
+  Solve(100);
+  EXPECT_DOUBLE_EQ(RatingOf(2), 100.0);
+  EXPECT_DOUBLE_EQ(RatingOf(1), kMaximumStart);
+  EXPECT_EQ(Ratings().entries[1].state, FromSuccessors);
+}
+
+}  // namespace
