@@ -96,10 +96,6 @@ TEST(BackSolve, TooFewGamesEverywhere) {
   EXPECT_DOUBLE_EQ(RatingOf(1), 1.0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(BackSolve, OffersOfEightyEightOrMoreAreIgnored) {
   // With a minimum of 100 a clean sweep rates 100: too high to be offered.
   MakeGraph({{}, {100, 0, 0}, {}}, {{1, 2}, {2, 3}});
@@ -108,5 +104,6 @@ TEST(BackSolve, OffersOfEightyEightOrMoreAreIgnored) {
   EXPECT_DOUBLE_EQ(RatingOf(1), kMaximumStart);
   EXPECT_EQ(Ratings().entries[1].state, FromSuccessors);
 }
+
 
 }  // namespace
