@@ -105,5 +105,4 @@ TEST(BackSolve, OffersOfEightyEightOrMoreAreIgnored) {
   EXPECT_EQ(Ratings().entries[1].state, FromSuccessors);
 }
 
-
 }  // namespace
