@@ -40,6 +40,8 @@ struct CorpusCase {
   const char* file;
   int games;
 };
+// Keeps test names readable and stable.
+void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.file; }
 
 class CorpusLoad : public testing::TestWithParam<CorpusCase> {};
 
@@ -82,6 +84,7 @@ struct LoadCase {
   int games;
   std::string console;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadFixture : public testing::TestWithParam<LoadCase> {};
 
