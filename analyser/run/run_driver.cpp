@@ -10,6 +10,7 @@
 #include "run/startup_dialogue.h"
 #include "support/error_reports.h"
 #include "support/text_utils.h"
+#include "tree/cycle_detection.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void StartUp() {
   CreateErrorReporter();
   CreatePositionModel();
   State() = RunState{};
+  ClearCycleState(Cycles());
 }
 
 void LoadGamesFile() {
