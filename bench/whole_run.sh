@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The whole-process figure: build/quarnel from start to " Done" on a
+# collection of 4000 games (the games of every collection in tests/data, in
+# turn, until there are 4000), driven by a scripted standard input: the file
+# on the command line, the entry "PLIES,5 r" at the plies prompt (the
+# collections hold comments), Enter after the notice that the 4000th game
+# was stored, then Q in the browser. Prints the seconds of
+# each run and the best and the median; they include the 0.8 s pause after
+# " Done".
+# Usage: whole_run.sh [BUILD_DIR] [PLIES] [RUNS]
+set -u
+build=${1:-build}
+plies=${2:-11}
+runs=${3:-5}
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=$(cd "$build" && pwd)/quarnel
+[ -x "$program" ] || { echo "no program at $program"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+collection=$work/games4000.pgn
+# Cuts every collection into games where the reader does: at a line whose
+# last word is a result token (the Ctrl-Z that ends one of them is dropped,
+# as it would end the input).
+LC_ALL=C awk '
+  BEGIN { split("1-0 1/2-1/2 1/2 0-1 (1-0) (0-1) (draw) 1:0 0:1 0.5 (DRAW) * DRAW Draw \275-\275 \253-\273 +-+ 4:4", t, " ")
+          for (i in t) token[t[i]] = 1 }
+  { gsub(/\032/, ""); game = game $0 "\n"
+    line = $0; sub(/\r$/, "", line)
+    if (line !~ /\]$/ && NF > 0) { last = $NF; sub(/\r$/, "", last); if (last in token) { games[++n] = game; game = "" } } }
+  END { for (g = 0; g < 4000; g++) printf "%s\n", games[g % n + 1] }' \
+  "$root"/tests/data/{London1851,Capablanca,Morphy,WorldChamp1886,Lasker,CURIO,Tal,tata-2017}.pgn > "$collection"
+printf '%s,5 r\n\nq\n' "$plies" > "$work/input"
+
+times=()
+for run in $(seq "$runs"); do
+  start=$(date +%s.%N)
+  (cd "$work" && XDG_CONFIG_HOME=$work VELLIX_CONSOLE=1 "$program" "$collection" < "$work/input" > "$work/output" 2>&1)
+  status=$?
+  end=$(date +%s.%N)
+  if [ $status != 0 ] || ! grep -q '^ Done$' "$work/output" || ! grep -q 'Number of Games        :  4000' "$work/output"; then
+    echo "run $run did not reach \" Done\" with 4000 games (exit $status):"
+    tail -20 "$work/output"
+    exit 1
+  fi
+  times+=("$(echo "$end - $start" | bc -l)")
+  printf 'run %d: %.3f s\n' "$run" "${times[-1]}"
+done
+grep -E 'Number of Games|Total Positions|Total Unique Moves|Total Move Transitions' "$work/output"
+printf '%s\n' "${times[@]}" | sort -n | awk -v plies="$plies" '
+  { t[NR] = $1 }
+  END { printf "whole run, 4000 games, %d plies: best %.3f s, median %.3f s (of %d runs, 0.8 s pause included)\n",
+               plies, t[1], t[int((NR + 1) / 2)], NR }'

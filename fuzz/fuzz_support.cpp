@@ -1,0 +1,98 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+
+#include "games/game_store.h"
+#include "position/position_model.h"
+#include "run/console_window.h"
+#include "run/run_phases.h"
+#include "run/run_state.h"
+#include "support/error_reports.h"
+#include "tree/cycle_detection.h"
+
+namespace {
+
+struct ProgramEnded {
+  int exitCode;
+};
+
+// Accepts and drops every character.
+class NullBuffer : public std::streambuf {
+protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+bool RunWithConsole(std::string_view input, const std::function<void()>& f, std::string* output) {
+  std::istringstream in{std::string(input)};
+  NullBuffer sink;
+  std::ostringstream captured;
+  std::ostream dropped(&sink);
+  std::ostream& out = output ? static_cast<std::ostream&>(captured) : dropped;
+  SetConsoleStreams(&in, &out);
+  SetEndHandler([](int code, bool) { throw ProgramEnded{code}; });
+  bool returned = true;
+  try {
+    f();
+  } catch (const ProgramEnded&) {
+    returned = false;
+  }
+  SetEndHandler(nullptr);
+  SetConsoleStreams(nullptr, nullptr);
+  if (output) *output = captured.str();
+  return returned;
+}
+
+std::string EnterLines(int count) { return std::string(static_cast<std::size_t>(count), '\n'); }
+
+void ResetRun() {
+  FreeGames();
+  ReleaseTables();
+  ClearCycleState(Cycles());
+  Settings() = RunSettings{};
+  State() = RunState{};
+  TakeIoResult();
+  DisposePositionModel();
+  CreatePositionModel();
+  CreateErrorReporter();
+}
+
+namespace {
+
+// The input file of this process, removed when the process ends.
+struct InputFile {
+  std::string path;
+  InputFile() {
+    const char* dir = std::getenv("TMPDIR");
+    path = std::string(dir ? dir : "/tmp") + "/quarnel-fuzz-" + std::to_string(getpid()) + ".txt";
+  }
+  ~InputFile() { std::remove(path.c_str()); }
+};
+
+}  // namespace
+
+std::string WriteInputFile(std::string_view bytes) {
+  static const InputFile input;
+  const std::string& path = input.path;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  Require(file.good(), "the input file could not be written");
+  return path;
+}
+
+void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "broken promise: %s\n", what);
+  std::abort();
+}

@@ -1,0 +1,40 @@
+// The whole run on an arbitrary small games file: loading, the run option,
+// the replay into the tables, their completion, the summary and the
+// analysis, as the run driver orders them. The first two bytes choose the
+// plies (1 to 64), the run option and the minimum games (1 to 8); the rest
+// is the file. A run may end through the processing-incomplete report or a
+// given-up cycle handling, never through a terminating error.
+#include "fuzz_support.h"
+#include "games/annotation_removal.h"
+#include "games/game_store.h"
+#include "run/run_phases.h"
+#include "run/run_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  ResetRun();
+  RunSettings& settings = Settings();
+  settings.plies = static_cast<int16_t>(1 + data[0] % 64);
+  settings.runOption = static_cast<int16_t>(1 + data[1] % 3);
+  settings.minimumGames = static_cast<int16_t>(1 + (data[1] / 3) % 8);
+  settings.inputFileName = WriteInputFile(AsText(data + 2, size - 2));
+
+  std::string output;
+  RunWithConsole(EnterLines(2 * static_cast<int>(size) + 2100), [&] {
+    std::string message;
+    if (!LoadGames(settings.inputFileName, message)) return;
+    if (settings.runOption == OptionLoopScan) {
+      ScanLoopingGames();
+      return;
+    }
+    if (settings.runOption == OptionRemoveAnnotations) RemoveAnnotations();
+    PrepareTables();
+    ReplayGames();
+    CompleteTables();
+    PrintSummary();
+    AnalyseTree();
+  }, &output);
+  Require(output.find("Terminating Error") == std::string::npos, "the run ended with a terminating error");
+  Require(output.find("FATALD") == std::string::npos, "the run showed the error window");
+  return 0;
+}

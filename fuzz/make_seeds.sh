@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the seed corpora of the fuzz targets from the game collections in
+# tests/data: a few games per file for the loader and the whole run, single
+# move sections for extraction and annotation removal, bare move texts for
+# the move parser, and typical answers for the two dialogue entries.
+# Usage: make_seeds.sh DATA_DIR OUT_DIR
+set -eu
+data=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"/{load_games,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field}
+
+for file in "$data"/*.pgn; do
+  base=$(basename "$file" .pgn)
+  # Cuts the file into games at the lines that end with a result token, and
+  # writes chunks of three games, move sections and move lists.
+  LC_ALL=C awk -v out="$out" -v base="$base" '
+    function flush_game() {
+      games[++n] = game; sections[n] = section
+      game = ""; section = ""
+    }
+    {
+      game = game $0 "\n"
+      line = $0; sub(/\r$/, "", line)
+      if (line !~ /^\[/ && line ~ /[^ \t]/) section = section (section == "" ? "" : "\r") line
+      if (line ~ /(1-0|0-1|1\/2-1\/2|\*)[ \t]*$/) flush_game()
+    }
+    END {
+      if (game != "") flush_game()
+      for (k = 0; k < 8 && 3 * k + 1 <= n; k++) {
+        chunk = games[3 * k + 1] games[3 * k + 2] games[3 * k + 3]
+        printf "%s", chunk > (out "/load_games/" base "-" k); close(out "/load_games/" base "-" k)
+        if (k < 3) {
+          printf "\027\014%s", chunk > (out "/whole_run/" base "-" k); close(out "/whole_run/" base "-" k)
+        }
+      }
+      for (g = 1; g <= 12 && g <= n; g++) {
+        s = sections[g]
+        printf "%s", s > (out "/extract_moves/" base "-" g); close(out "/extract_moves/" base "-" g)
+        printf "%s", s > (out "/strip_annotations/" base "-" g); close(out "/strip_annotations/" base "-" g)
+        gsub(/\r/, " ", s); gsub(/[0-9]+\.+/, " ", s)
+        printf "%s", s > (out "/apply_move_text/" base "-" g); close(out "/apply_move_text/" base "-" g)
+      }
+    }' "$file"
+done
+# Runs of the same game that repeat positions drive the cycle handling.
+for file in "$data"/tree_*.pgn; do
+  { printf '\027\014'; cat "$file"; } > "$out/whole_run/$(basename "$file" .pgn)-whole"
+done
+
+entry=0
+for answer in "" "24,5" "12,11 r" "50 l" "38 r" "r" "24,5,7" "h\nm\n" "H\n\n" "abc\n\n" " q " \
+              "0" "1001,3" "24 ,, 5" "\t24\t5"; do
+  printf "$answer" > "$out/run_entry/$((entry += 1))"
+done
+entry=0
+for answer in "Trial.txt\n" "Trial.txt\nLondon1851.pgn\n" "Trial.txt\n  **\n\n" "Trial.txt\n*\n" \
+              "Trial.txt\nx\n   \n" "games.pgn\nq\n" "a\n12345.txt\n\n" "\nnew\n"; do
+  printf "$answer" > "$out/edit_field/$((entry += 1))"
+done
