@@ -1,8 +1,10 @@
 // The whole run on an arbitrary small games file: loading, the run option,
-// the replay into the tables, their completion, the summary and the
-// analysis, as the run driver orders them. The first two bytes choose the
-// plies (1 to 64), the run option and the minimum games (1 to 8); the rest
-// is the file. A run may end through the processing-incomplete report or a
+// the replay into the tables, their completion, the summary, the analysis
+// and, when asked, the browser walking the tree with Enter alone (the first
+// candidate at every ply, the game at each line's end, then the restart) as
+// the run driver orders them. The first two bytes choose the plies (1 to 64),
+// the browsing (bit 6), the run option and the minimum games (1 to 8); the
+// rest is the file. A run may end through the processing-incomplete report or a
 // given-up cycle handling, never through a terminating error.
 #include "fuzz_support.h"
 #include "games/annotation_removal.h"
@@ -19,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   settings.minimumGames = static_cast<int16_t>(1 + (data[1] / 3) % 8);
   settings.inputFileName = WriteInputFile(AsText(data + 2, size - 2));
 
+  // Enough Enter for every notice and restart of a run; a browsing run ends
+  // when its fewer lines run out.
+  const bool browse = data[0] & 0x40;
+  const int lines = browse ? 300 : 2 * static_cast<int>(size) + 2100;
   std::string output;
-  RunWithConsole(EnterLines(2 * static_cast<int>(size) + 2100), [&] {
+  RunWithConsole(EnterLines(lines), [&] {
     std::string message;
     if (!LoadGames(settings.inputFileName, message)) return;
     if (settings.runOption == OptionLoopScan) {
@@ -33,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CompleteTables();
     PrintSummary();
     AnalyseTree();
+    if (browse) BrowseTree();
   }, &output);
   Require(output.find("Terminating Error") == std::string::npos, "the run ended with a terminating error");
   Require(output.find("FATALD") == std::string::npos, "the run showed the error window");

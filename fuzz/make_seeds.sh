@@ -33,6 +33,9 @@ for file in "$data"/*.pgn; do
         if (k < 3) {
           printf "\027\014%s", chunk > (out "/whole_run/" base "-" k); close(out "/whole_run/" base "-" k)
         }
+        if (k == 0) {
+          printf "\127\014%s", chunk > (out "/whole_run/" base "-browse"); close(out "/whole_run/" base "-browse")
+        }
       }
       for (g = 1; g <= 12 && g <= n; g++) {
         s = sections[g]
@@ -43,9 +46,11 @@ for file in "$data"/*.pgn; do
       }
     }' "$file"
 done
-# Runs of the same game that repeat positions drive the cycle handling.
+# Games that repeat positions drive the cycle handling; the second seed of
+# each also browses the tree.
 for file in "$data"/tree_*.pgn; do
   { printf '\027\014'; cat "$file"; } > "$out/whole_run/$(basename "$file" .pgn)-whole"
+  { printf '\127\014'; cat "$file"; } > "$out/whole_run/$(basename "$file" .pgn)-browse"
 done
 
 entry=0
