@@ -6,7 +6,7 @@
 # collections hold comments), Enter after the notice that the 4000th game
 # was stored, then Q in the browser. Prints the seconds of
 # each run and the best and the median; they include the 0.8 s pause after
-# " Done".
+# " Done", which the last figure leaves out.
 # Usage: whole_run.sh [BUILD_DIR] [PLIES] [RUNS]
 set -u
 build=${1:-build}
@@ -49,5 +49,6 @@ done
 grep -E 'Number of Games|Total Positions|Total Unique Moves|Total Move Transitions' "$work/output"
 printf '%s\n' "${times[@]}" | sort -n | awk -v plies="$plies" '
   { t[NR] = $1 }
-  END { printf "whole run, 4000 games, %d plies: best %.3f s, median %.3f s (of %d runs, 0.8 s pause included)\n",
-               plies, t[1], t[int((NR + 1) / 2)], NR }'
+  END { m = t[int((NR + 1) / 2)]
+        printf "whole run, 4000 games, %d plies: best %.3f s, median %.3f s (of %d runs, 0.8 s pause included;", plies, t[1], m, NR
+        printf " %.3f s without it)\n", m - 0.8 }'
