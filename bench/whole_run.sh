@@ -43,7 +43,7 @@ for run in $(seq "$runs"); do
     tail -20 "$work/output"
     exit 1
   fi
-  times+=("$(echo "$end - $start" | bc -l)")
+  times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
   printf 'run %d: %.3f s\n' "$run" "${times[-1]}"
 done
 grep -E 'Number of Games|Total Positions|Total Unique Moves|Total Move Transitions' "$work/output"
