@@ -33,7 +33,8 @@ protected:
 
 }  // namespace
 
-bool RunWithConsole(std::string_view input, const std::function<void()>& f, std::string* output) {
+bool RunWithConsole(std::string_view input, const std::function<void()>& f, std::string* output,
+                    int* exitCode) {
   std::istringstream in{std::string(input)};
   NullBuffer sink;
   std::ostringstream captured;
@@ -44,8 +45,9 @@ bool RunWithConsole(std::string_view input, const std::function<void()>& f, std:
   bool returned = true;
   try {
     f();
-  } catch (const ProgramEnded&) {
+  } catch (const ProgramEnded& ended) {
     returned = false;
+    if (exitCode) *exitCode = ended.exitCode;
   }
   SetEndHandler(nullptr);
   SetConsoleStreams(nullptr, nullptr);

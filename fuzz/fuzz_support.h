@@ -11,9 +11,9 @@
 
 // Feeds the console from input; what the program writes goes to output, or
 // nowhere without it. Returns true when f returned, false when the program
-// ended inside it.
+// ended inside it, with its exit code in exitCode when given.
 bool RunWithConsole(std::string_view input, const std::function<void()>& f,
-                    std::string* output = nullptr);
+                    std::string* output = nullptr, int* exitCode = nullptr);
 // Empty lines enough for every "press Enter" a run can ask.
 std::string EnterLines(int count);
 

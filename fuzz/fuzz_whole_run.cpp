@@ -4,8 +4,10 @@
 // candidate at every ply, the game at each line's end, then the restart) as
 // the run driver orders them. The first two bytes choose the plies (1 to 64),
 // the browsing (bit 6), the run option and the minimum games (1 to 8); the
-// rest is the file. A run may end through the processing-incomplete report or a
-// given-up cycle handling, never through a terminating error.
+// rest is the file. A run may end through the processing-incomplete report,
+// a given-up cycle handling or the end of the scripted input, never through
+// a terminating error or the error window; both are told by how the run
+// ends (its last prompt, its exit code), not by texts that a game could hold.
 #include "fuzz_support.h"
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool browse = data[0] & 0x40;
   const int lines = browse ? 300 : 2 * static_cast<int>(size) + 2100;
   std::string output;
+  int exitCode = 0;
   RunWithConsole(EnterLines(lines), [&] {
     std::string message;
     if (!LoadGames(settings.inputFileName, message)) return;
@@ -40,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     PrintSummary();
     AnalyseTree();
     if (browse) BrowseTree();
-  }, &output);
-  Require(output.find("Terminating Error") == std::string::npos, "the run ended with a terminating error");
-  Require(output.find("FATALD") == std::string::npos, "the run showed the error window");
+  }, &output, &exitCode);
+  const std::string_view halt = "Press Enter to Halt...";
+  Require(!std::string_view(output).ends_with(halt), "the run ended with a terminating error");
+  Require(exitCode != 999, "the run showed the error window");
   return 0;
 }
