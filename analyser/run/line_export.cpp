@@ -69,6 +69,13 @@ bool IsPlausibleName(const std::string& name) {
   return !name.empty() && name[0] != ' ' && name[0] != '*';
 }
 
+// The work file cannot be the line file as well: putting an entry in front
+// would empty the file and then copy it onto itself.
+bool IsWorkFileName(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  return name.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, kWorkFile) == 0;
+}
+
 // The first question of a later save: keep the file, or name another one.
 void AskToKeepLineFile() {
   RunSettings& settings = Settings();
@@ -152,7 +159,7 @@ void ChooseLineFile() {
     EditField("Line file", name);
     if (name == "Q") CloseAndEnd();
     bool existed = false;
-    if (IsPlausibleName(name) && IsUsableFileName(name, existed)) break;
+    if (IsPlausibleName(name) && !IsWorkFileName(name) && IsUsableFileName(name, existed)) break;
     Beep();
     EndLine();
     WriteText(" not a valid filename");
