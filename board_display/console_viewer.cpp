@@ -41,7 +41,9 @@ void WritePrompt(const BoardView& view, std::ostream& out) {
 std::string Command(const std::string& line) {
   std::string command;
   for (char c : line) {
-    if (c != ' ' && c != '\t' && c != '\r') command += static_cast<char>(std::toupper(c));
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    // A typed byte above 127 is a negative char, which toupper must not get.
+    command += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return command.empty() ? "OK" : command;
 }
