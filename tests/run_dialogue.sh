@@ -15,7 +15,7 @@
 # UPDATE=1 rewrites expected and exit_code from the actual run, for review.
 set -u
 program=$1
-case_dir=$2
+case_dir=$(cd "$2" && pwd)
 DATA=$(cd "$(dirname "$0")/data" && pwd)
 export DATA
 

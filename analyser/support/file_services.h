@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-constexpr std::size_t kOpenNameMax = 63;
-constexpr std::size_t kStoredNameMax = 127;
+// The system's own limit on a path: absolute names from the command line are
+// longer than a short cut would keep, and a cut name opens the wrong file.
+constexpr std::size_t kOpenNameMax = 4095;
+constexpr std::size_t kStoredNameMax = 4095;
 
 // The program's parameters; main hands them over before anything asks.
 void SetCommandLine(std::vector<std::string> parameters);

@@ -210,7 +210,7 @@ TEST(LoadGames, FailuresGiveTheirMessage) {
       {missing, "I/O Result : 002 Could not open " + missing},
       {empty + "/deeper", "I/O Result : 003 Could not open " + empty + "/deeper"},
       {folder, "I/O Result : 005 Could not open " + folder},
-      {longName, "I/O Result : 002 Could not open " + longName.substr(0, 127)},
+      {longName, ("I/O Result : 002 Could not open " + longName).substr(0, 255)},
       {empty, "File " + empty + " does not hold any games"},
       {onlyCtrlZ, "File " + onlyCtrlZ + " does not hold any games"},
   };
