@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,13 @@ Console& TheConsole() {
 bool OutputIsTerminal() {
   Console& c = TheConsole();
   return c.out == &std::cout && isatty(STDOUT_FILENO);
+}
+
+// A CR before the line end belongs to it; the rest beyond the limit is dropped.
+bool EndReadLine(std::string& line, std::size_t length, std::size_t limit, bool lastWasCr) {
+  if (lastWasCr) --length;
+  line.resize(std::min({length, limit, line.size()}));
+  return true;
 }
 
 }  // namespace
@@ -77,10 +85,18 @@ void FlushConsole() { TheConsole().out->flush(); }
 bool TryReadLine(std::string& line, std::size_t limit) {
   FlushConsole();
   line.clear();
-  if (!std::getline(*TheConsole().in, line) && line.empty()) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > limit) line.resize(limit);
-  return true;
+  std::istream& in = *TheConsole().in;
+  // Only the kept characters are stored: a huge line costs no memory.
+  std::size_t length = 0;
+  bool lastWasCr = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    if (c == '\n') return EndReadLine(line, length, limit, lastWasCr);
+    if (length < limit + 1) line += static_cast<char>(c);
+    lastWasCr = c == '\r';
+    ++length;
+  }
+  if (length == 0) return false;  // end of input
+  return EndReadLine(line, length, limit, lastWasCr);
 }
 
 std::string ReadLine(std::size_t limit) {
