@@ -16,40 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "../board_blocks.h"
 #include "bitmap_art.h"
 #include "board_view.h"
 #include "vellix.h"
 
 namespace {
 
-// A board as 64 square codes, rank 1 first.
-using Codes = std::vector<uint8_t>;
-
-int SquareIndex(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
-Codes StartingCodes() {
-  Codes codes(64, 0);
-  const uint8_t back[8] = {8, 4, 6, 10, 12, 6, 4, 8};
-  for (int f = 0; f < 8; ++f) {
-    codes[f] = back[f];
-    codes[8 + f] = 2;
-    codes[48 + f] = 3;
-    codes[56 + f] = back[f] + 1;
-  }
-  return codes;
-}
-
 // One ply as blank-separated edits: "e2e4" moves a piece, "xd5" empties a
 // square (the pawn taken en passant); castling moves king and rook.
-void PlayPly(Codes& codes, const std::string& ply) {
+void PlayPly(SquareCodes& codes, const std::string& ply) {
   for (std::size_t at = 0; at < ply.size(); at += 5) {
     const char* edit = ply.c_str() + at;
     if (edit[0] == 'x') {
-      codes[SquareIndex(edit + 1)] = 0;
+      codes[SquareAt(std::string(edit + 1, 2))] = 0;
       at -= 2;  // "xd5" is one character shorter than a move
       continue;
     }
-    int from = SquareIndex(edit), to = SquareIndex(edit + 2);
+    int from = SquareAt(std::string(edit, 2)), to = SquareAt(std::string(edit + 2, 2));
     codes[to] = codes[from];
     codes[from] = 0;
   }
@@ -60,8 +44,8 @@ const char* const kGame[] = {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6 xd5", "e7d6",
                              "f8e7", "f1c4", "e8g8 h8f8", "e1g1 h1f1", "b8c6", "d2d4",
                              "c8g4", "b1c3", "d8d7", "c1e3", "a8e8", "d1d3", "c6b4"};
 
-std::vector<Codes> Boards(const std::string& which) {
-  std::vector<Codes> boards = {StartingCodes()};
+std::vector<SquareCodes> Boards(const std::string& which) {
+  std::vector<SquareCodes> boards = {StartingCodes()};
   if (which == "game") {
     for (const char* ply : kGame) {
       boards.push_back(boards.back());
@@ -69,19 +53,6 @@ std::vector<Codes> Boards(const std::string& which) {
     }
   }
   return boards;
-}
-
-std::vector<uint8_t> Block(const std::vector<Codes>& boards) {
-  std::vector<uint8_t> block(kBoardBlockHeaderBytes + kBoardBytes * boards.size() + 32, 0);
-  int16_t last = static_cast<int16_t>(boards.size() - 1);
-  std::memcpy(block.data(), &last, sizeof last);
-  for (std::size_t i = 0; i < boards.size(); ++i) {
-    for (int b = 0; b < kBoardBytes; ++b) {
-      block[kBoardBlockHeaderBytes + kBoardBytes * i + b] =
-          static_cast<uint8_t>(boards[i][2 * b] << 4 | boards[i][2 * b + 1]);
-    }
-  }
-  return block;
 }
 
 struct Image {
@@ -217,7 +188,7 @@ int Check(char** argv) {
   }
   if (shot.width != 265 || shot.height != 318) Fail("window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height));
   if (failures) return 1;
-  std::vector<uint8_t> block = Block(Boards(argv[3]));
+  std::vector<uint8_t> block = MakeBlock(Boards(argv[3]));
   BoardView view;
   OpenView(view, block.data());
   view.index = static_cast<int16_t>(std::atoi(argv[4]));
@@ -247,7 +218,7 @@ int Delete(const char* windowId) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "show" && argc == 3) {
-    std::vector<uint8_t> block = Block(Boards(argv[2]));
+    std::vector<uint8_t> block = MakeBlock(Boards(argv[2]));
     std::printf("PASSBOARDS returned %d\n", PASSBOARDS(block.data()));
     return 0;
   }
