@@ -5,6 +5,15 @@
 #include "run/console_window.h"
 #include "support/file_services.h"
 
+namespace {
+
+// The first character of a non-empty answer, in upper case.
+char FirstUpper(const std::string& answer) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+}
+
+}  // namespace
+
 void SetConsoleGeometry() {
   // A terminal has no window origin, size or buffer of its own to set; the
   // title is all that carries over.
@@ -29,7 +38,7 @@ void Beep() {
 bool AskYesNo() {
   std::string answer = ReadLine(3);
   if (answer.empty()) return false;
-  char first = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+  char first = FirstUpper(answer);
   if (first == 'Q') CloseAndEnd();
   return first == 'Y';
 }
@@ -59,6 +68,6 @@ char AskExistingFile(const std::string& fileName) {
   FlushConsole();
   std::string answer = ReadLine(9);
   if (answer.empty()) return 'A';
-  char first = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+  char first = FirstUpper(answer);
   return (first == 'A' || first == 'O') ? first : 'C';
 }
