@@ -7,6 +7,7 @@
 #   input           standard input, as typed
 #   expected        the whole console output
 #   exit_code       expected exit code (default 0)
+#   expected_stderr the whole error output (optional; otherwise not compared)
 #   args            command-line parameters, one per line (optional)
 #   setup           bash run in the work folder first; $DATA is tests/data (optional)
 #   expected_files/ files that must exist afterwards with exactly these bytes (optional)
@@ -55,6 +56,11 @@ status=0
 if ! cmp -s "$work/.actual" "$case_dir/expected"; then
   echo "console output differs from $case_dir/expected:"
   diff <(cat -A "$case_dir/expected") <(cat -A "$work/.actual") | head -60
+  status=1
+fi
+if [ -f "$case_dir/expected_stderr" ] && ! cmp -s "$work/.stderr" "$case_dir/expected_stderr"; then
+  echo "error output differs from $case_dir/expected_stderr:"
+  diff <(cat -A "$case_dir/expected_stderr") <(cat -A "$work/.stderr") | head -20
   status=1
 fi
 if [ "$code" != "$want_code" ]; then

@@ -11,15 +11,11 @@
 #include <fstream>
 
 #include "run/prompt_helpers.h"
+#include "support/command_line.h"
 #include "support/error_reports.h"
 #include "support/text_utils.h"
 
 namespace {
-
-std::vector<std::string>& Parameters() {
-  static std::vector<std::string> parameters;
-  return parameters;
-}
 
 std::string MakeAbsolute(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
@@ -71,8 +67,6 @@ void BeepTenTimes() {
 
 }  // namespace
 
-void SetCommandLine(std::vector<std::string> parameters) { Parameters() = std::move(parameters); }
-
 std::string ProgramPath() {
   char buffer[4096];
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -83,7 +77,7 @@ std::string ProgramPath() {
 bool GetCommandLineFile(std::string& fileName, std::string& programDirectory) {
   fileName.clear();
   programDirectory.clear();
-  const std::vector<std::string>& parameters = Parameters();
+  const std::vector<std::string>& parameters = CommandLine().gamesFiles;
   if (parameters.empty()) return false;
   if (parameters.size() > 1) Terminate(" program was given more than one input parameter");
   // Linux names are case-sensitive: both keep their case.

@@ -3,15 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The system's own limit on a path: absolute names from the command line are
 // longer than a short cut would keep, and a cut name opens the wrong file.
 constexpr std::size_t kOpenNameMax = 4095;
 constexpr std::size_t kStoredNameMax = 4095;
 
-// The program's parameters; main hands them over before anything asks.
-void SetCommandLine(std::vector<std::string> parameters);
+// The games file given on the command line (CommandLine()), if any.
 bool GetCommandLineFile(std::string& fileName, std::string& programDirectory);
 std::string TryExtensions(const std::string& extensions, const std::string& name);
 bool IsExistingFile(const std::string& name);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "console_capture.h"
+#include "support/command_line.h"
 #include "support/file_services.h"
 
 namespace fs = std::filesystem;
@@ -60,27 +61,27 @@ TEST_F(FileServices, ExistingAndUsableNames) {
 
 TEST_F(FileServices, CommandLine) {
   std::string file, directory;
-  SetCommandLine({});
+  CommandLine().gamesFiles = {};
   EXPECT_FALSE(GetCommandLineFile(file, directory));
   EXPECT_EQ(file, "");
   EXPECT_EQ(directory, "");
 
-  SetCommandLine({"/Games/World.TXT"});
+  CommandLine().gamesFiles = {"/Games/World.TXT"};
   EXPECT_TRUE(GetCommandLineFile(file, directory));
   EXPECT_EQ(file, "/Games/World.TXT");  // case kept
   EXPECT_EQ(directory, DirectoryPart(ProgramPath()));
   EXPECT_EQ(directory.back(), '/');
 
-  SetCommandLine({"rel.txt"});
+  CommandLine().gamesFiles = {"rel.txt"};
   EXPECT_TRUE(GetCommandLineFile(file, directory));
   EXPECT_EQ(file, fs::current_path().string() + "/rel.txt");
 
-  SetCommandLine({"a", "b"});
+  CommandLine().gamesFiles = {"a", "b"};
   ConsoleCapture console("\n");
   EXPECT_EQ(console.Run([&] { GetCommandLineFile(file, directory); }), 0);
   EXPECT_NE(console.Output().find("Terminating Error:  program was given more than one input parameter"),
             std::string::npos);
-  SetCommandLine({});
+  CommandLine().gamesFiles = {};
 }
 
 TEST(DirectoryPart, UpToTheLastSeparator) {
