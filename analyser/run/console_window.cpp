@@ -28,6 +28,25 @@ bool OutputIsTerminal() {
   return c.out == &std::cout && isatty(STDOUT_FILENO);
 }
 
+// A control byte from a file or a user would drive the terminal (retitle
+// it, clear it, make it type into our input): it is shown as "^" and the
+// byte's letter instead ("^[" for ESC, "^?" for DEL). Tab keeps its place.
+void AppendVisible(std::string& shown, char ch) {
+  unsigned char byte = static_cast<unsigned char>(ch);
+  if ((byte < 32 && ch != '\t' && ch != '\n') || byte == 127) {
+    shown += '^';
+    shown += static_cast<char>(byte ^ 64);
+  } else {
+    shown += ch;
+  }
+}
+
+std::string Visible(std::string_view text) {
+  std::string shown;
+  for (char ch : text) AppendVisible(shown, ch);
+  return shown;
+}
+
 // A CR before the line end belongs to it; the rest beyond the limit is dropped.
 bool EndReadLine(std::string& line, std::size_t length, std::size_t limit, bool lastWasCr) {
   if (lastWasCr) --length;
@@ -52,12 +71,18 @@ void WriteText(std::string_view text) {
       continue;
     }
     c.lastWasCr = false;
-    shown += ch;
+    AppendVisible(shown, ch);
   }
   c.out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
 }
 
 void WriteChar(char c) { WriteText(std::string_view(&c, 1)); }
+
+void SoundBell() {
+  Console& c = TheConsole();
+  c.out->put('\a');
+  c.lastWasCr = false;
+}
 
 void WriteInt(long value, int width) {
   char buffer[32];
@@ -106,9 +131,9 @@ std::string ReadLine(std::size_t limit) {
 }
 
 void SetConsoleTitle(const std::string& title) {
-  TheConsole().title = title;
+  TheConsole().title = Visible(title);
   if (OutputIsTerminal()) {
-    *TheConsole().out << "\033]0;" << title << "\007";
+    *TheConsole().out << "\033]0;" << TheConsole().title << "\007";
   }
 }
 

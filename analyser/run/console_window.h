@@ -8,9 +8,13 @@
 #include <string>
 #include <string_view>
 
-// Writes text; a CR (alone or before LF) is shown as one line end.
+// Writes text; a CR (alone or before LF) is shown as one line end, and every
+// other control byte but LF and tab in a visible form ("^[" for ESC, "^G"
+// for BEL, "^?" for DEL), so that no text can drive the terminal.
 void WriteText(std::string_view text);
 void WriteChar(char c);
+// Writes character 7 as it is: the terminal sounds its bell.
+void SoundBell();
 // Integer right-aligned in a field of width characters (0: no padding).
 void WriteInt(long value, int width = 0);
 // Real number rounded half away from zero to decimals places, right-aligned.

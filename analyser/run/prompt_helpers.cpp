@@ -31,7 +31,7 @@ void CheckQuit(const std::string& entry) {
 }
 
 void Beep() {
-  WriteChar('\a');
+  SoundBell();
   FlushConsole();
 }
 

@@ -29,4 +29,28 @@ TEST(Console, ReadLineKeepsTheLimitAndDropsTheRest) {
   }
 }
 
+TEST(Console, WriteTextShowsControlBytesVisibly) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"\033]2;title\007\033[2J\033[6n", "^[]2;title^G^[[2J^[[6n"},
+      {std::string("a\0b\x1A" "c\x7F", 6), "a^@b^Zc^?"},
+      {"one\rtwo\r\nthree\nfour", "one\ntwo\nthree\nfour"},
+      {"col\tumn \xE9\x80\xFF", "col\tumn \xE9\x80\xFF"},
+  };
+  for (const auto& c : cases) {
+    ConsoleCapture console;
+    WriteText(c.text);
+    EXPECT_EQ(console.Output(), c.shown);
+  }
+}
+
+TEST(Console, OnlyTheProgramsOwnBellReachesTheTerminal) {
+  ConsoleCapture console;
+  WriteChar('\a');
+  SoundBell();
+  EXPECT_EQ(console.Output(), "^G\a");
+}
+
 }  // namespace
