@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "run/exit_codes.h"
+
 namespace {
 
 struct Console {
@@ -16,6 +18,7 @@ struct Console {
   EndHandler endHandler;
   bool lastWasCr = false;  // a LF right after a CR belongs to the same line end
   std::string title;
+  int failedExitCode = 0;
 };
 
 Console& TheConsole() {
@@ -126,7 +129,7 @@ bool TryReadLine(std::string& line, std::size_t limit) {
 
 std::string ReadLine(std::size_t limit) {
   std::string line;
-  if (!TryReadLine(line, limit)) EndProgram(0, false);  // the user closed the console
+  if (!TryReadLine(line, limit)) EndProgram(kExitNormal, false);  // the user closed the console
   return line;
 }
 
@@ -137,8 +140,12 @@ void SetConsoleTitle(const std::string& title) {
   }
 }
 
+void MarkRunFailed(int exitCode) { TheConsole().failedExitCode = exitCode; }
+
 void EndProgram(int exitCode, bool keepOpen) {
   Console& c = TheConsole();
+  if (exitCode == 0) exitCode = c.failedExitCode;
+  c.failedExitCode = 0;  // a test that goes on starts a fresh run
   if (keepOpen && OutputIsTerminal() && !c.title.empty()) {
     *c.out << "\033]0;(Inactive " << c.title << ")\007";
   }

@@ -36,6 +36,10 @@ void SetConsoleTitle(const std::string& title);
 // The one way out of the program. keepOpen marks "end and keep the window
 // open": the text stays readable and the title shows "(Inactive ...)".
 [[noreturn]] void EndProgram(int exitCode, bool keepOpen);
+// Marks the run as failed: from now on it ends with exitCode however it
+// ends (an answer at the failure's own prompts, a quit, closed input), unless
+// a non-zero code is given at the end itself.
+void MarkRunFailed(int exitCode);
 
 // Test hooks: replace the streams, and the action taken by EndProgram
 // (which must not return; a test handler throws).

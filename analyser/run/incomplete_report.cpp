@@ -2,6 +2,7 @@
 
 #include "games/game_store.h"
 #include "run/console_window.h"
+#include "run/exit_codes.h"
 #include "run/prompt_helpers.h"
 #include "run/run_state.h"
 #include "support/text_utils.h"
@@ -48,6 +49,7 @@ static void AdviseCheckingGame(const RunState& state) {
 }
 
 void ReportIncomplete(const std::string& reason) {
+  MarkRunFailed(kExitIncomplete);
   const RunState& state = State();
   Beep();
   EndLine();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "run/exit_codes.h"
 #include "run/run_driver.h"
 #include "support/command_line.h"
 
@@ -22,10 +23,12 @@ constexpr const char* kUsage =
 
 constexpr const char* kExitCodes =
     "\n"
-    "Exit codes: 0 after a normal end, a quit or a report;\n"
+    "Exit codes: 0 after a normal end, a quit or closed input;\n"
+    "            1 when the games file cannot be loaded;\n"
+    "            2 after an unknown option or a bad option value;\n"
+    "            3 when processing is incomplete (a bad move, a full table);\n"
+    "            4 after a terminating error;\n"
     "            231 (999) after an error window was shown.\n";
-
-constexpr int kExitCommandLineError = 2;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "games/game_store.h"
 #include "position/position_model.h"
 #include "run/console_window.h"
+#include "run/exit_codes.h"
 #include "run/incomplete_report.h"
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
@@ -67,7 +68,7 @@ void AnalyseTree() {
   CycleState& cycles = Cycles();
   DetectCycles(cycles, Positions(), Transitions(), State().transitions);
   if (cycles.count > 0) ListRepeatingPositions(cycles, Positions());
-  if (cycles.aborted) EndProgram(0, true);
+  if (cycles.aborted) EndProgram(kExitTerminated, true);
   Beep();
   EndLine();
   WriteText(" Analysis complete");

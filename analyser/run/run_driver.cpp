@@ -4,6 +4,7 @@
 #include "games/game_store.h"
 #include "position/position_model.h"
 #include "run/console_window.h"
+#include "run/exit_codes.h"
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
@@ -25,6 +26,7 @@ void StartUp() {
 void LoadGamesFile() {
   std::string message;
   if (LoadGames(Settings().inputFileName, message)) return;
+  MarkRunFailed(kExitGamesFileNotLoaded);
   EndLine();
   WriteText(" " + message);
   EndLine();

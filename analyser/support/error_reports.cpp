@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "run/console_window.h"
+#include "run/exit_codes.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -59,6 +60,7 @@ void ErrorReporter::Report(const std::string& message, int32_t reportCode, int32
 }
 
 void Terminate(const std::string& text) {
+  MarkRunFailed(kExitTerminated);
   std::string shown = Cut(text);
   EndLine();
   WriteText("Terminating Error: " + shown);
@@ -66,9 +68,9 @@ void Terminate(const std::string& text) {
   WriteText("Press Enter to Halt...");
   FlushConsole();
   std::string answer = ReadLine(5);
-  if (answer.empty()) EndProgram(0, true);
+  if (answer.empty()) EndProgram(kExitTerminated, true);
   ShowErrorWindow(shown);
-  EndProgram(999, true);
+  EndProgram(kExitErrorWindow, true);
 }
 
 void SetIoResult(int result) { IoResult() = result; }
@@ -84,7 +86,7 @@ void CheckIo(int16_t reference) {
   if (result == 0) return;
   ShowErrorWindow("An I/O error has occurred at " + std::to_string(reference) + ". The result code is " +
                   std::to_string(result));
-  EndProgram(999, true);
+  EndProgram(kExitErrorWindow, true);
 }
 
 void ShowErrorWindow(const std::string& text) {

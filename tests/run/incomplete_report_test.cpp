@@ -6,6 +6,7 @@
 #include "games/game_store.h"
 #include "run/run_state.h"
 #include "tree/position_table.h"
+#include "run/exit_codes.h"
 
 namespace {
 
@@ -45,10 +46,10 @@ std::string Head(int processed, int transitions, const char* reason) {
 }
 
 TEST(ReportIncomplete, NoDiagnosticsEndsAtOnce) {
-  for (const char* answer : {"n\n", "\n", "q\n"}) {
+  for (const char* answer : {"n\n", "\n", "q\n", ""}) {  // "" : end of input
     SetCounters(36, 200, 24, 120);
     const Report report = RunReport(answer, "Bad move: Kxe9");
-    EXPECT_EQ(report.exitCode, 0);
+    EXPECT_EQ(report.exitCode, kExitIncomplete);
     EXPECT_EQ(report.output, Head(36, 120, "Bad move: Kxe9")) << answer;
   }
 }
@@ -56,7 +57,7 @@ TEST(ReportIncomplete, NoDiagnosticsEndsAtOnce) {
 TEST(ReportIncomplete, BadMoveAdviceNamesTheNextGame) {
   SetCounters(36, 200, 24, 120);
   const Report report = RunReport("y\n\n", "Bad move: Kxe9");
-  EXPECT_EQ(report.exitCode, 0);
+  EXPECT_EQ(report.exitCode, kExitIncomplete);
   EXPECT_EQ(report.output,
             Head(36, 120, "Bad move: Kxe9") +
                 "\n Slots:  0 0 0 12 0 0 0 0 0 0 0 0 0 0 0 0\n\n"

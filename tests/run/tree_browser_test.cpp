@@ -18,6 +18,7 @@
 #include "tree/position_table.h"
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
+#include "run/exit_codes.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ TEST_F(Browse, FifteenCandidatesButNotSixteen) {
       EXPECT_NE(output.find(Row(15, 16, "m16")), std::string::npos);
     } else {
       EXPECT_TRUE(ended_);
-      EXPECT_EQ(exitCode_, 0);
+      EXPECT_EQ(exitCode_, kExitIncomplete);
       EXPECT_NE(output.find("\n Too many candidates\n"), std::string::npos) << output;
       EXPECT_EQ(output.find("White 1."), std::string::npos);
     }

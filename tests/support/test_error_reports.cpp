@@ -3,6 +3,7 @@
 #include "console_capture.h"
 #include "support/error_reports.h"
 #include "support/file_services.h"
+#include "run/exit_codes.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ TEST(ErrorReports, ReportFormatting) {
   for (const auto& c : cases) EXPECT_EQ(FormatReport(c.message, c.code, c.reference), c.text);
 }
 
-TEST(ErrorReports, EnterAloneHaltsWithZeroAndKeepsTheWindow) {
+TEST(ErrorReports, EnterAloneHaltsAsATerminatedRunAndKeepsTheWindow) {
   ConsoleCapture console("\n");
   int code = console.Run([] { Reporter().Report("9---Logic Error (HalfMove)", 17, 5070); });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, kExitTerminated);
   EXPECT_TRUE(console.KeptOpen());
   EXPECT_EQ(console.Output(),
             "\nTerminating Error: Fatal Error: Logic Error (HalfMove) #0017 5070\nPress Enter to Halt...");

@@ -8,6 +8,7 @@
 #include "console_capture.h"
 #include "support/command_line.h"
 #include "support/file_services.h"
+#include "run/exit_codes.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ TEST_F(FileServices, TryExtensionsTakesTheFirstThatOpens) {
   EXPECT_EQ(TryExtensions("txtpgndoc", Path("none")), Path("none"));
   EXPECT_EQ(TryExtensions("txtpgndoc", Path("a.b")), Path("a.b"));
   ConsoleCapture console("\n");
-  EXPECT_EQ(console.Run([] { TryExtensions("txtpg", "x"); }), 0);
+  EXPECT_EQ(console.Run([] { TryExtensions("txtpg", "x"); }), kExitTerminated);
   EXPECT_NE(console.Output().find("Terminating Error: Logic MiscUnit 397"), std::string::npos);
 }
 
@@ -54,7 +55,7 @@ TEST_F(FileServices, ExistingAndUsableNames) {
 
   for (const char* bad : {"", " x", "*x"}) {
     ConsoleCapture console("\n");
-    EXPECT_EQ(console.Run([&] { IsExistingFile(bad); }), 0);
+    EXPECT_EQ(console.Run([&] { IsExistingFile(bad); }), kExitTerminated);
     EXPECT_NE(console.Output().find("Terminating Error: ***bad file name"), std::string::npos);
   }
 }
@@ -78,7 +79,7 @@ TEST_F(FileServices, CommandLine) {
 
   CommandLine().gamesFiles = {"a", "b"};
   ConsoleCapture console("\n");
-  EXPECT_EQ(console.Run([&] { GetCommandLineFile(file, directory); }), 0);
+  EXPECT_EQ(console.Run([&] { GetCommandLineFile(file, directory); }), kExitTerminated);
   EXPECT_NE(console.Output().find("Terminating Error:  program was given more than one input parameter"),
             std::string::npos);
   CommandLine().gamesFiles = {};
