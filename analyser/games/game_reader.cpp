@@ -126,13 +126,19 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
 void ReadAllGames(GameSource& source) {
   GameStore& store = Games();
   store.count = 0;
+  store.filteredOut = 0;
   source.lineCount = 0;
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
   do {
-    ReadError error = ReadNextGame(source, store.entries[store.count]);
+    GameEntry& entry = store.entries[store.count];
+    ReadError error = ReadNextGame(source, entry);
     if (error == ReadError::None) {
-      ++store.count;
+      if (PassesFilter(store.filter, std::string_view(entry.text).substr(0, entry.moveStart))) {
+        ++store.count;
+      } else {
+        ++store.filteredOut;
+      }
     } else {
       ReportDroppedGame(error, source, store.count);
     }
@@ -167,8 +173,9 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   ReadAllGames(source);
   std::fclose(source.file);
   if (store.count > 0) return true;
-  FreeGames();
   message = "No games to get";
+  if (store.filteredOut > 0) message += " (" + std::to_string(store.filteredOut) + " left out by the filters)";
+  FreeGames();
   return false;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "games/game_filters.h"
+
 enum class GameResult : int16_t { Unknown = 0, WhiteWins = 1, Draw = 2, BlackWins = 3 };
 
 constexpr int16_t MaxGames = 4000;
@@ -32,6 +34,8 @@ struct GameEntry {
 struct GameStore {
   std::vector<GameEntry> entries;  // MaxGames slots while loaded
   int16_t count = 0;
+  GameFilter filter;       // set before loading; games it refuses are not stored
+  int32_t filteredOut = 0; // games the filter refused in the last load
 };
 
 // The one store of the run.

@@ -1,0 +1,148 @@
+#include "games/game_filters.h"
+
+#include <array>
+#include <cctype>
+
+#include "games/char_runs.h"
+#include "support/text_utils.h"
+
+namespace {
+
+// The value of the tag named name: the text between the first and the last
+// double quote of its line; false when the game has no such tag line.
+bool FindTag(std::string_view tags, std::string_view name, std::string_view& value) {
+  std::size_t start = 0;
+  while (start < tags.size()) {
+    std::size_t end = tags.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = tags.size();
+    std::string_view line = tags.substr(start, end - start);
+    start = end + 1;
+    if (line.size() < name.size() + 2 || line[0] != '[') continue;
+    if (line.substr(1, name.size()) != name || line[name.size() + 1] != ' ') continue;
+    std::size_t open = line.find('"');
+    std::size_t close = line.rfind('"');
+    if (open == std::string_view::npos || close == open) continue;
+    value = line.substr(open + 1, close - open - 1);
+    return true;
+  }
+  return false;
+}
+
+char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Case folded for ASCII letters only: the texts are bytes of no known code page.
+bool ContainsFolded(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < part.size() && Folded(text[at + i]) == Folded(part[i])) ++i;
+    if (i == part.size()) return true;
+  }
+  return false;
+}
+
+bool TagContains(std::string_view tags, std::string_view name, const std::string& part) {
+  std::string_view value;
+  return FindTag(tags, name, value) && ContainsFolded(value, part);
+}
+
+bool PlayerPasses(const GameFilter& filter, std::string_view tags) {
+  if (filter.player.empty()) return true;
+  switch (filter.colour) {
+    case PlayerColour::White: return TagContains(tags, "White", filter.player);
+    case PlayerColour::Black: return TagContains(tags, "Black", filter.player);
+    case PlayerColour::Either: break;
+  }
+  return TagContains(tags, "White", filter.player) || TagContains(tags, "Black", filter.player);
+}
+
+// A part of digits only, up to 9 of them; -1 otherwise ("??", "", "1a").
+int32_t NumberPart(std::string_view part) {
+  if (part.empty() || part.size() > 9) return -1;
+  int32_t value = 0;
+  for (char c : part) {
+    if (!IsDigit(c)) return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Year, month and day of a date text and how many parts it gives; a part
+// that is not a number ("??") is -1.
+int SplitDate(std::string_view text, std::array<int32_t, 3>& parts) {
+  parts = {0, 0, 0};
+  int given = 0;
+  while (given < 3) {
+    std::size_t dot = text.find('.');
+    parts[given++] = NumberPart(text.substr(0, dot));
+    if (dot == std::string_view::npos) return given;
+    text = text.substr(dot + 1);
+  }
+  return text.empty() ? given : 4;
+}
+
+// -1, 0 or 1 as the game's date lies before, within or after the date
+// given; 2 when a part that decides it is unknown (a 0 counts as unknown,
+// as some files write 00 for it).
+int CompareDate(std::string_view tags, const TagDate& given) {
+  std::string_view value;
+  if (!FindTag(tags, "Date", value)) return 2;
+  std::array<int32_t, 3> game;
+  SplitDate(value, game);
+  const int32_t wanted[3] = {given.year, given.month, given.day};
+  for (int i = 0; i < 3 && wanted[i] != 0; ++i) {
+    if (game[i] <= 0) return 2;
+    if (game[i] != wanted[i]) return game[i] < wanted[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+bool DatesPass(const GameFilter& filter, std::string_view tags) {
+  if (filter.hasSince) {
+    int order = CompareDate(tags, filter.since);
+    if (order == 2 || order < 0) return false;
+  }
+  if (filter.hasUntil) {
+    int order = CompareDate(tags, filter.until);
+    if (order == 2 || order > 0) return false;
+  }
+  return true;
+}
+
+bool EloAtLeast(std::string_view tags, std::string_view name, int32_t minimum) {
+  std::string_view value;
+  if (!FindTag(tags, name, value)) return false;
+  int32_t elo = NumberPart(value);
+  return elo >= minimum;
+}
+
+}  // namespace
+
+bool FilterIsSet(const GameFilter& filter) {
+  return !filter.player.empty() || filter.hasSince || filter.hasUntil || filter.minimumElo > 0;
+}
+
+bool PassesFilter(const GameFilter& filter, std::string_view tags) {
+  if (!PlayerPasses(filter, tags) || !DatesPass(filter, tags)) return false;
+  if (filter.minimumElo <= 0) return true;
+  return EloAtLeast(tags, "WhiteElo", filter.minimumElo) && EloAtLeast(tags, "BlackElo", filter.minimumElo);
+}
+
+bool ParseFilterDate(const std::string& text, TagDate& date) {
+  std::array<int32_t, 3> parts;
+  const int given = SplitDate(text, parts);
+  if (given > 3) return false;
+  for (int i = 0; i < given; ++i) {
+    if (parts[i] < 1) return false;
+  }
+  if (parts[0] > 9999 || parts[1] > 12 || parts[2] > 31) return false;
+  date = TagDate{parts[0], parts[1], parts[2]};
+  return true;
+}
+
+std::string NormalisePlayerName(std::string name) {
+  SqueezeBlanks(name);
+  DropRunsBefore(name, ' ', '.');
+  DropRunsAfter(name, ' ', '.');
+  return name;
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "games/game_filters.h"
+#include "games/game_store.h"
+
+namespace {
+
+// Tag lines as the reader stores them: joined by CR.
+std::string Tags(const std::string& white, const std::string& black, const std::string& date,
+                 const std::string& whiteElo = "", const std::string& blackElo = "") {
+  std::string tags = "[Event \"Club\"]\r[Date \"" + date + "\"]\r[White \"" + white + "\"]\r[Black \"" + black + "\"]";
+  if (!whiteElo.empty()) tags += "\r[WhiteElo \"" + whiteElo + "\"]";
+  if (!blackElo.empty()) tags += "\r[BlackElo \"" + blackElo + "\"]";
+  return tags + "\r";
+}
+
+GameFilter Player(const std::string& name, PlayerColour colour = PlayerColour::Either) {
+  GameFilter filter;
+  filter.player = NormalisePlayerName(name);
+  filter.colour = colour;
+  return filter;
+}
+
+TagDate Date(const std::string& text) {
+  TagDate date;
+  EXPECT_TRUE(ParseFilterDate(text, date)) << text;
+  return date;
+}
+
+GameFilter Since(const std::string& text) {
+  GameFilter filter;
+  filter.hasSince = true;
+  filter.since = Date(text);
+  return filter;
+}
+
+GameFilter Until(const std::string& text) {
+  GameFilter filter;
+  filter.hasUntil = true;
+  filter.until = Date(text);
+  return filter;
+}
+
+struct FilterCase {
+  const char* what;
+  GameFilter filter;
+  std::string tags;
+  bool kept;
+};
+
+TEST(GameFilter, KeepsTheGamesEachFilterAsksFor) {
+  const std::string game = Tags("Anderssen, Adolf", "Staunton, H.J.", "1851.07.14", "2600", "2500");
+  const std::vector<FilterCase> cases = {
+      {"no filter", GameFilter{}, game, true},
+      {"player as White, other case", Player("ANDERSSEN"), game, true},
+      {"player as Black, part of the name", Player("staun"), game, true},
+      {"player in neither tag", Player("Morphy"), game, false},
+      {"name with blanks after its dots, stored without", Player("staunton, h. j."), game, true},
+      {"colour matches", Player("anderssen", PlayerColour::White), game, true},
+      {"colour does not match", Player("anderssen", PlayerColour::Black), game, false},
+      {"Black colour matches", Player("staunton", PlayerColour::Black), game, true},
+      {"tag missing", Player("x"), "[Event \"x\"]\r", false},
+      {"since the same day", Since("1851.07.14"), game, true},
+      {"since the next day", Since("1851.07.15"), game, false},
+      {"since the year", Since("1851"), game, true},
+      {"since a later year", Since("1852"), game, false},
+      {"since an earlier month", Since("1851.06"), game, true},
+      {"until the same day", Until("1851.07.14"), game, true},
+      {"until the day before", Until("1851.07.13"), game, false},
+      {"until the year", Until("1851"), game, true},
+      {"until the month before", Until("1851.06"), game, false},
+      // The date is unknown in the part compared.
+      {"unknown day against a day", Since("1851.01.01"), Tags("a", "b", "1851.??.??"), false},
+      {"unknown day against the year", Since("1851"), Tags("a", "b", "1851.??.??"), true},
+      {"unknown month decided by the year", Since("1850.05.01"), Tags("a", "b", "1851.??.??"), true},
+      {"unknown year", Until("2000"), Tags("a", "b", "????.??.??"), false},
+      {"day written 00", Until("1851.07.30"), Tags("a", "b", "1851.07.00"), false},
+      {"no Date tag", Since("1800"), "[White \"a\"]\r[Black \"b\"]\r", false},
+      {"both Elo tags at the minimum", GameFilter{.minimumElo = 2500}, game, true},
+      {"one Elo below", GameFilter{.minimumElo = 2501}, game, false},
+      {"empty Elo", GameFilter{.minimumElo = 1}, Tags("a", "b", "2000.01.01", "", "2400"), false},
+      {"Elo not a number", GameFilter{.minimumElo = 1}, Tags("a", "b", "2000.01.01", "-", "2400"), false},
+  };
+  for (const FilterCase& c : cases) {
+    EXPECT_EQ(PassesFilter(c.filter, c.tags), c.kept) << c.what;
+  }
+}
+
+TEST(GameFilter, TagValuesAreReadFromTheirOwnLineOnly) {
+  // "White" must be the tag's whole name: WhiteElo and a comment are no White tag.
+  const std::string tags = "[WhiteElo \"Morphy\"]\r{[White \"Morphy\"]}\r[White \"Paulsen\"]\n[Black \"Lichtenhein\"]";
+  EXPECT_FALSE(PassesFilter(Player("morphy"), tags));
+  EXPECT_TRUE(PassesFilter(Player("lichtenhein", PlayerColour::Black), tags));
+}
+
+TEST(GameFilter, DatesOfTheCommandLine) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"2024", true},        {"2024.03", true},   {"2024.03.09", true}, {"2024.3.9", true},
+      {"2024.??.??", false}, {"2024.13", false},  {"2024.01.32", false}, {"2024.00", false},
+      {"", false},           {"x", false},        {"2024..01", false},  {"2024.01.01.01", false},
+      {"2024-03-09", false}, {"12345", false},
+  };
+  for (const auto& [text, valid] : cases) {
+    TagDate date;
+    EXPECT_EQ(ParseFilterDate(text, date), valid) << text;
+  }
+  TagDate date = Date("2024.3");
+  EXPECT_EQ(date.year, 2024);
+  EXPECT_EQ(date.month, 3);
+  EXPECT_EQ(date.day, 0);
+}
+
+TEST(GameFilter, LoadingStoresOnlyTheGamesKeptAndCountsTheOthers) {
+  ConsoleCapture console;
+  std::string message;
+  Games().filter = Player("anderssen", PlayerColour::White);
+  ASSERT_TRUE(LoadGames(TestData("London1851.pgn"), message));
+  const int kept = Games().count;
+  const int32_t left = Games().filteredOut;
+  EXPECT_EQ(kept + left, 251);
+  EXPECT_GT(kept, 0);
+  for (int g = 1; g <= kept; ++g) {
+    EXPECT_NE(GameAt(g).text.find("[White \"Anderssen"), std::string::npos) << g;
+  }
+  EXPECT_EQ(console.Output(), "");
+  FreeGames();
+  Games().filter = Player("nobody of that name");
+  EXPECT_FALSE(LoadGames(TestData("London1851.pgn"), message));
+  EXPECT_EQ(message, "No games to get (251 left out by the filters)");
+  Games().filter = GameFilter{};
+  ASSERT_TRUE(LoadGames(TestData("London1851.pgn"), message));
+  EXPECT_EQ(Games().count, 251);
+  EXPECT_EQ(Games().filteredOut, 0);
+  FreeGames();
+}
+
+}  // namespace
