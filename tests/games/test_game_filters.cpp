@@ -31,6 +31,12 @@ TagDate Date(const std::string& text) {
   return date;
 }
 
+GameFilter MinimumElo(int32_t elo) {
+  GameFilter filter;
+  filter.minimumElo = elo;
+  return filter;
+}
+
 GameFilter Since(const std::string& text) {
   GameFilter filter;
   filter.hasSince = true;
@@ -80,10 +86,10 @@ TEST(GameFilter, KeepsTheGamesEachFilterAsksFor) {
       {"unknown year", Until("2000"), Tags("a", "b", "????.??.??"), false},
       {"day written 00", Until("1851.07.30"), Tags("a", "b", "1851.07.00"), false},
       {"no Date tag", Since("1800"), "[White \"a\"]\r[Black \"b\"]\r", false},
-      {"both Elo tags at the minimum", GameFilter{.minimumElo = 2500}, game, true},
-      {"one Elo below", GameFilter{.minimumElo = 2501}, game, false},
-      {"empty Elo", GameFilter{.minimumElo = 1}, Tags("a", "b", "2000.01.01", "", "2400"), false},
-      {"Elo not a number", GameFilter{.minimumElo = 1}, Tags("a", "b", "2000.01.01", "-", "2400"), false},
+      {"both Elo tags at the minimum", MinimumElo(2500), game, true},
+      {"one Elo below", MinimumElo(2501), game, false},
+      {"empty Elo", MinimumElo(1), Tags("a", "b", "2000.01.01", "", "2400"), false},
+      {"Elo not a number", MinimumElo(1), Tags("a", "b", "2000.01.01", "-", "2400"), false},
   };
   for (const FilterCase& c : cases) {
     EXPECT_EQ(PassesFilter(c.filter, c.tags), c.kept) << c.what;
