@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "tree/rating_table.h"
 
 RatingTable& Ratings() {
@@ -12,15 +10,17 @@ void ReleaseRatings(RatingTable& ratings) {
   ratings.entries.shrink_to_fit();
 }
 
-double RatePosition(double whiteWins, double draws, double blackWins, int16_t minimumGames) {
-  const double scale = minimumGames / (whiteWins + draws + blackWins);
-  const double w = scale * whiteWins;
-  const double d = scale * draws;
-  const double b = scale * blackWins;
+double RatePosition(int64_t whiteWins, int64_t draws, int64_t blackWins, int16_t minimumGames) {
+  // The branches compare the counts themselves: the rescaled reals of a
+  // draw count equal to the margin (D = |W - B|) may round either way.
+  const double scale = minimumGames / static_cast<double>(whiteWins + draws + blackWins);
+  const double w = scale * static_cast<double>(whiteWins);
+  const double d = scale * static_cast<double>(draws);
+  const double b = scale * static_cast<double>(blackWins);
   const double x = w - b;
   double r;
-  if (x >= 0) {
-    if (d > x) {
+  if (whiteWins >= blackWins) {
+    if (draws > whiteWins - blackWins) {
       r = (x - 0.5 * x) - 0.125 * (d - w);
       if (r < 0) r = 0;
     } else {
@@ -28,7 +28,7 @@ double RatePosition(double whiteWins, double draws, double blackWins, int16_t mi
     }
   } else {
     // Not the mirror of the White side: a Black margin is enlarged by half.
-    if (d > std::fabs(x)) {
+    if (draws > blackWins - whiteWins) {
       r = (x + 0.5 * x) + 0.125 * (d - b);
       if (r > 0) r = 0;
     } else {

@@ -33,7 +33,7 @@ struct RatingTable {
 RatingTable& Ratings();
 
 // The frontier formula: the results rescaled to minimumGames games.
-double RatePosition(double whiteWins, double draws, double blackWins, int16_t minimumGames);
+double RatePosition(int64_t whiteWins, int64_t draws, int64_t blackWins, int16_t minimumGames);
 // Odd depth (White to move) keeps the higher, even depth the lower value.
 double Combine(int16_t depth, double current, double offered);
 

@@ -9,13 +9,28 @@ namespace {
 
 TEST(RatePosition, WorkedValuesWithMinimumFive) {
   struct Case {
-    double w, d, b, rating;
+    int w, d, b;
+    double rating;
   };
   const Case cases[] = {{3, 1, 1, 1.5},   {2, 2, 1, 0.5},    {1, 2, 2, -1.5}, {1, 3, 1, 0},
                         {2, 3, 0, 0.875}, {0, 3, 2, -2.875}, {0, 1, 4, -3.5}, {5, 5, 0, 1.25},
                         {0, 5, 5, -1.25}, {10, 0, 0, 5}};
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(RatePosition(c.w, c.d, c.b, 5), c.rating) << c.w << "," << c.d << "," << c.b;
+  }
+}
+
+TEST(RatePosition, DrawsEqualToTheMarginTakeTheSecondBranch) {
+  // D = |W - B|: the rescaled reals of the two sides may round either way,
+  // the counts do not. Six games rescaled to five give -5/6, not -2.60.
+  struct Case {
+    int w, d, b;
+    double rating;
+  };
+  const Case cases[] = {
+      {1, 2, 3, -5.0 / 6}, {3, 2, 1, 5.0 / 6}, {2, 1, 3, -5.0 / 12}, {3, 1, 2, 5.0 / 12}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(RatePosition(c.w, c.d, c.b, 5), c.rating, 1e-12) << c.w << "," << c.d << "," << c.b;
   }
 }
 
@@ -72,6 +87,14 @@ TEST(BackSolve, BestSiblingForTheSideToMove) {
     std::sort(edges.begin(), edges.end());
     EXPECT_EQ(Pairs(), edges);
   }
+}
+
+TEST(BackSolve, SixGamesOfOneLineAtMinimumFive) {
+  // 1.e4 e5 six times: 1-0, two draws, three 0-1. Both moves show -0.83.
+  MakeGraph({{}, {}, {1, 2, 3}, {}}, {{1, 2}, {2, 3}, {3, 4}});
+  Solve(5);
+  EXPECT_NEAR(RatingOf(2), -5.0 / 6, 1e-12);
+  EXPECT_NEAR(RatingOf(3), -5.0 / 6, 1e-12);
 }
 
 TEST(BackSolve, TalliesSaturateAcrossTranspositions) {
