@@ -38,16 +38,18 @@ public:
 
   uint8_t Side() const { return game_.moves.size() % 2 == 0 ? White : Black; }
 
-  // The legal moves now, in a random order.
-  void ShuffledLegalMoves(Random& random) {
+  // The moves of the side to move, for Find and NextRandomLegal.
+  void ListMoves() {
     PseudoMoves(board_, Side(), rights_, pseudo_);
-    for (std::size_t i = pseudo_.size(); i > 1; --i) std::swap(pseudo_[i - 1], pseudo_[random.Below(i)]);
+    drawn_ = 0;
   }
 
-  // The first legal move of the list from index first on, or -1.
-  int FirstLegal(std::size_t first) {
-    for (std::size_t i = first; i < pseudo_.size(); ++i) {
-      if (probe_.Legal(board_, Side(), pseudo_[i])) return static_cast<int>(i);
+  // A legal move of the list not drawn before, each equally likely, or -1
+  // when none is left: the list is shuffled only as far as it is drawn.
+  int NextRandomLegal(Random& random) {
+    while (drawn_ < pseudo_.size()) {
+      std::swap(pseudo_[drawn_], pseudo_[drawn_ + random.Below(pseudo_.size() - drawn_)]);
+      if (probe_.Legal(board_, Side(), pseudo_[drawn_++])) return static_cast<int>(drawn_ - 1);
     }
     return -1;
   }
@@ -93,6 +95,7 @@ private:
   Board board_{};
   CastlingRights rights_;
   std::vector<GeneratedMove> pseudo_;
+  std::size_t drawn_ = 0;
   GameRecord game_{{}, "*"};
 };
 
@@ -117,7 +120,7 @@ GameRecord PlayRandomGame(Random& random, int plies) {
     const std::size_t end = std::min(line.find(' ', at), line.size());
     const std::string_view text = line.substr(at, end - at);
     at = end + 1;
-    play.ShuffledLegalMoves(random);
+    play.ListMoves();
     const int found = play.Find(text);
     if (found < 0) Fail(play.Game(), "the opening move " + std::string(text) + " is not legal");
     if (!play.Play(static_cast<std::size_t>(found), std::string(text))) {
@@ -125,8 +128,8 @@ GameRecord PlayRandomGame(Random& random, int plies) {
     }
   }
   while (true) {
-    play.ShuffledLegalMoves(random);
-    int chosen = play.FirstLegal(0);
+    play.ListMoves();
+    int chosen = play.NextRandomLegal(random);
     if (chosen < 0) {
       // Mate or stalemate ends the game with its own result.
       play.Game().result = !play.InCheck() ? "1/2-1/2" : play.Side() == White ? "0-1" : "1-0";
@@ -136,7 +139,7 @@ GameRecord PlayRandomGame(Random& random, int plies) {
     // A legal move the program cannot read is passed over.
     while (chosen >= 0 && !play.Play(static_cast<std::size_t>(chosen), play.Text(static_cast<std::size_t>(chosen)))) {
       refusedMoves.fetch_add(1, std::memory_order_relaxed);
-      chosen = play.FirstLegal(static_cast<std::size_t>(chosen) + 1);
+      chosen = play.NextRandomLegal(random);
     }
     if (chosen < 0) break;
   }
