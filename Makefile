@@ -50,6 +50,7 @@ fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
 bench: build
 	bash bench/run.sh $(BUILD)
 	bash bench/whole_run.sh $(BUILD)
+	bash bench/against_pgn_extract.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -19,17 +19,7 @@ program=$(cd "$build" && pwd)/quarnel
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 collection=$work/games4000.pgn
-# Cuts every collection into games where the reader does: at a line whose
-# last word is a result token (the Ctrl-Z that ends one of them is dropped,
-# as it would end the input).
-LC_ALL=C awk '
-  BEGIN { split("1-0 1/2-1/2 1/2 0-1 (1-0) (0-1) (draw) 1:0 0:1 0.5 (DRAW) * DRAW Draw \275-\275 \253-\273 +-+ 4:4", t, " ")
-          for (i in t) token[t[i]] = 1 }
-  { gsub(/\032/, ""); game = game $0 "\n"
-    line = $0; sub(/\r$/, "", line)
-    if (line !~ /\]$/ && NF > 0) { last = $NF; sub(/\r$/, "", last); if (last in token) { games[++n] = game; game = "" } } }
-  END { for (g = 0; g < 4000; g++) printf "%s\n", games[g % n + 1] }' \
-  "$root"/tests/data/{London1851,Capablanca,Morphy,WorldChamp1886,Lasker,CURIO,Tal,tata-2017}.pgn > "$collection"
+bash "$root/bench/real_collection.sh" 4000 "$collection"
 printf '%s,5 r\n\nq\n' "$plies" > "$work/input"
 
 times=()

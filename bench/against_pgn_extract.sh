@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The whole run of build/quarnel against pgn-extract's parse of the same
+# file, measured in the same run:
+#  - the default mode on 3990 real games (the collections of tests/data in
+#    turn) at 8 plies;
+#  - large mode (--large) on one million generated games at 24 plies, with
+#    its peak memory; skipped, and said so, while the program has no --large.
+# A run is timed from its start to the first candidate table, so the pause
+# after " Done" and the end of the process are left out; pgn-extract reads
+# the file to the same ply limit and writes nothing. Generated collections
+# are kept in BUILD_DIR/bench-data and made again when the generator changes.
+# Usage: against_pgn_extract.sh [BUILD_DIR] [GAMES] [RUNS]
+set -u
+build=${1:-build}
+generated=${2:-1000000}
+runs=${3:-3}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$build" && pwd)
+program=$build/quarnel
+generator=$build/generate_games
+checker=$(command -v pgn-extract || echo /usr/games/pgn-extract)
+for tool in "$program" "$generator" "$checker" /usr/bin/time; do
+  [ -x "$tool" ] || { echo "missing $tool (make build; make deps)"; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+now() { date +%s.%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+
+# One run of the program with the answers of file $1 and the arguments that
+# follow; sets took (seconds to the first candidate table) and peak (MB).
+# The table's heading marks it: the console flushes it before the browser
+# waits for its first command.
+run_to_first_table() {
+  local input=$1 start first
+  shift
+  start=$(now)
+  (cd "$work" && XDG_CONFIG_HOME=$work VELLIX_CONSOLE=1 /usr/bin/time -f %M -o "$work/peak" \
+     "$program" "$@" < "$input" 2> "$work/stderr") |
+    tee "$work/output" | { grep -q -m1 'Total Possible Paths'; now > "$work/first"; cat > /dev/null; }
+  if ! grep -q 'Total Possible Paths' "$work/output"; then
+    echo "the run did not reach a candidate table:"
+    tail -20 "$work/output" "$work/stderr"
+    exit 1
+  fi
+  took=$(seconds "$start" "$(cat "$work/first")")
+  peak=$(( $(tail -1 "$work/peak") / 1024 ))
+}
+
+# The best of RUNS runs; sets best and best_peak.
+best_of_runs() {
+  best= best_peak=0
+  for _ in $(seq "$runs"); do
+    run_to_first_table "$@"
+    if [ -z "$best" ] || awk -v a="$took" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$took; fi
+    [ "$peak" -gt "$best_peak" ] && best_peak=$peak
+  done
+}
+
+# pgn-extract's parse of file $1 to $2 plies, the best of RUNS; sets parse.
+parse_time() {
+  local start took_parse
+  parse=
+  for _ in $(seq "$runs"); do
+    start=$(now)
+    "$checker" --quiet --plylimit "$2" -o /dev/null "$1" 2> /dev/null
+    took_parse=$(seconds "$start" "$(now)")
+    if [ -z "$parse" ] || awk -v a="$took_parse" -v b="$parse" 'BEGIN { exit !(a < b) }'; then parse=$took_parse; fi
+  done
+}
+
+report() {  # label, target ratio
+  awk -v label="$1" -v run="$best" -v parse="$parse" -v target="$2" 'BEGIN {
+    printf "%s: whole run to the first table %.3f s, pgn-extract %.3f s, ratio %.3f (target at most %s)\n",
+           label, run, parse, run / parse, target }'
+}
+
+echo "== default mode against pgn-extract"
+real=$work/real3990.pgn
+bash "$root/bench/real_collection.sh" 3990 "$real"
+printf '8,5 r\nq\n' > "$work/default-input"
+best_of_runs "$work/default-input" "$real"
+grep -E 'Number of Games|Total Positions' "$work/output"
+parse_time "$real" 8
+report "default mode, 3990 real games, 8 plies (best of $runs)" 0.1
+
+echo "== large mode against pgn-extract"
+if ! "$program" --help 2>/dev/null | grep -q -- '--large'; then
+  echo "skipped: this build of quarnel has no --large"
+  exit 0
+fi
+mkdir -p "$build/bench-data"
+games=$build/bench-data/generated-$generated.pgn
+if [ ! -s "$games" ] || [ "$generator" -nt "$games" ]; then
+  start=$(now)
+  "$generator" "$generated" "$games" || exit 1
+  echo "generated $generated games in $(seconds "$start" "$(now)") s"
+fi
+printf '24,5\nq\n' > "$work/large-input"
+best_of_runs "$work/large-input" --large "$games"
+grep -E 'Number of Games|Total Positions' "$work/output"
+parse_time "$games" 24
+report "large mode, $generated generated games ($(( $(stat -c %s "$games") / 1000000 )) MB), 24 plies (best of $runs)" 0.05
+echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
