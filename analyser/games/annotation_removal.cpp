@@ -12,25 +12,29 @@ namespace {
 
 bool IsOpener(char c) { return c == '(' || c == '[' || c == '{'; }
 bool IsCloser(char c) { return c == ')' || c == ']' || c == '}'; }
+bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\t'; }
+bool IsSign(char c) { return c == '!' || c == '?'; }
 
-// The length of the result token, judged by the text's last character alone.
-int TokenLengthByLastChar(const std::string& text) {
-  switch (text.empty() ? '\0' : text.back()) {
-    case '*': return 1;
-    case '0':
-    case '1': return 3;
-    case '2': return 7;
-    default: return 0;
-  }
+// Length of the Black move number that s begins with (digits, then three or
+// more dots: 13... and 13.... from 13. ... both), or 0.
+std::size_t BlackMoveNumberLength(std::string_view s) {
+  std::size_t k = 0;
+  while (k < s.size() && IsDigit(s[k])) ++k;
+  const std::size_t digits = k;
+  while (k < s.size() && s[k] == '.') ++k;
+  return digits > 0 && k - digits >= 3 ? k : 0;
 }
 
-}  // namespace
-
-void StripAnnotations(std::string& text, std::size_t start) {
+// Copies section into cleaned with its annotations blanked. The replay form
+// also drops "!" and "?" signs (Bb5!+ must read Bb5+) and blanks Black's move
+// numbers, which stand after a comment or a variation in most files and would
+// otherwise be read as part of Black's move.
+void Strip(std::string_view section, std::string& cleaned, bool replayForm) {
+  cleaned.clear();
   int depth = 0;
   bool inDollar = false;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    char c = text[i];
+  for (std::size_t i = 0; i < section.size(); ++i) {
+    char c = section[i];
     if (inDollar) {
       // A line end closes an annotation sign as a blank does: the next line's
       // first word is a move, not part of the sign.
@@ -51,13 +55,48 @@ void StripAnnotations(std::string& text, std::size_t start) {
     } else if (c == '$') {
       c = ' ';
       inDollar = true;
+    } else if (replayForm && IsSign(c)) {
+      continue;
+    } else if (replayForm && IsDigit(c) && (cleaned.empty() || IsSeparator(cleaned.back()))) {
+      // Only the number a word begins with: the 5 of Bg5... is part of a move.
+      if (std::size_t number = BlackMoveNumberLength(section.substr(i)); number > 0) {
+        cleaned.append(number, ' ');
+        i += number - 1;
+        continue;
+      }
     }
-    text[i] = c;
+    cleaned += c;
   }
-  DropRunsBefore(text, ' ', '\r', start);
-  std::string section = text.substr(start);
-  SqueezeBlanks(section);
-  text.replace(start, std::string::npos, section);
+  DropRunsBefore(cleaned, ' ', '\r');
+  SqueezeBlanks(cleaned);
+}
+
+// The length of the result token, judged by the text's last character alone.
+int TokenLengthByLastChar(const std::string& text) {
+  switch (text.empty() ? '\0' : text.back()) {
+    case '*': return 1;
+    case '0':
+    case '1': return 3;
+    case '2': return 7;
+    default: return 0;
+  }
+}
+
+bool HoldsAnnotations(std::string_view section) { return section.find_first_of("${([") != std::string_view::npos; }
+
+}  // namespace
+
+bool NeedsCleaning(std::string_view section) {
+  return HoldsAnnotations(section) || section.find_first_of("!?") != std::string_view::npos ||
+         section.find("...") != std::string_view::npos;
+}
+
+void CleanMoveSection(std::string_view section, std::string& cleaned) { Strip(section, cleaned, true); }
+
+void StripAnnotations(std::string& text, std::size_t start) {
+  std::string cleaned;
+  Strip(std::string_view(text).substr(start), cleaned, false);
+  text.replace(start, std::string::npos, cleaned);
 }
 
 void RecomputeMoveSection(int g) {
@@ -81,11 +120,22 @@ void RecomputeMoveSection(int g) {
 
 void RemoveAnnotations() {
   GameStore& store = Games();
+  std::string cleaned;
   for (int g = 1; g <= store.count; ++g) {
     GameEntry& game = GameAt(g);
-    if (game.text.find_first_of("${([", game.moveStart) == std::string::npos) continue;
-    StripAnnotations(game.text, game.moveStart);
-    RecomputeMoveSection(g);
+    const std::string_view section = std::string_view(game.text).substr(game.moveStart);
+    if (!NeedsCleaning(section)) continue;
+    const bool annotated = HoldsAnnotations(section);
+    CleanMoveSection(section, cleaned);
+    const auto removed = static_cast<int16_t>(section.size() - cleaned.size());
+    game.text.replace(game.moveStart, std::string::npos, cleaned);
+    if (annotated) {
+      RecomputeMoveSection(g);
+    } else {
+      // Only signs and move numbers went, all from inside the move section:
+      // the first move and the result token stand where they were.
+      game.moveLength = static_cast<int16_t>(game.moveLength - removed);
+    }
   }
   EndLine();
   WriteText(" annotations removed");

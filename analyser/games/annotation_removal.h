@@ -3,11 +3,22 @@
 // from the move sections of the stored games (run option r).
 #include <cstddef>
 #include <string>
+#include <string_view>
 
-// Cleans every stored game that holds an annotation character, then prints
+// Cleans every stored game that needs it (NeedsCleaning), then prints
 // " annotations removed".
 void RemoveAnnotations();
-// Cleans text from index start to its end in place; the text only shrinks.
+// True when option r changes this move section: it holds an annotation
+// character, a "!" or "?" sign, or a Black move number such as 13...
+bool NeedsCleaning(std::string_view section);
+// What option r makes of a move section (from White's first move to the end
+// of the game's text): comments, variations, bracketed remarks and "$" signs
+// blanked, "!" and "?" signs dropped, Black's move numbers (13...Bd7) blanked,
+// then the blanks squeezed. cleaned receives the result; it is never longer
+// than section and must not share its storage.
+void CleanMoveSection(std::string_view section, std::string& cleaned);
+// Blanks the annotations alone of text from index start to its end, in
+// place, and squeezes the blanks; the text only shrinks.
 void StripAnnotations(std::string& text, std::size_t start = 0);
 // Sets moveStart and moveLength of game g (from 1) from its changed text.
 void RecomputeMoveSection(int g);

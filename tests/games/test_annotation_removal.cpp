@@ -6,6 +6,7 @@
 #include "console_capture.h"
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
+#include "games/move_text.h"
 
 namespace {
 
@@ -31,6 +32,44 @@ TEST(StripAnnotations, BlanksAnnotationsAndSqueezes) {
     std::string text = c.text;
     StripAnnotations(text);
     EXPECT_EQ(text, c.cleaned);
+  }
+}
+
+TEST(StripAnnotations, KeepsMoveNumbersAndSigns) {
+  std::string text = "1.e4 {c} 1...e5! 2.Nf3 1-0";
+  StripAnnotations(text);
+  EXPECT_EQ(text, "1.e4 1...e5! 2.Nf3 1-0");
+}
+
+TEST(CleanMoveSection, AlsoTakesOutBlackMoveNumbersAndSigns) {
+  struct {
+    const char* section;
+    const char* cleaned;
+  } cases[] = {
+      {"1.e4 {c} e5 2.Nf3 $1 Nc6 (2...d6 3.d4) 3.Bb5 1-0", "1.e4 e5 2.Nf3 Nc6 3.Bb5 1-0"},
+      {"1.e4 { [%clk 0:03:00] } 1...e5 { [%clk 0:02:58] } 2.f4 1-0", "1.e4 e5 2.f4 1-0"},
+      {"1.e4 {[%clk 0:02:59.9]} 1...e5 {[%clk 0:02:58.1]} *", "1.e4 e5 *"},
+      {"1.e4 (1.d4 d5) 1...e5 1-0", "1.e4 e5 1-0"},
+      {"1.e4 $2 1...e5 1-0", "1.e4 e5 1-0"},
+      {"1.e4 {c}1...e5 1-0", "1.e4 e5 1-0"},
+      {"12.Nf3 {c}\r12...Nc6 1-0", "12.Nf3\r Nc6 1-0"},            // at a line start
+      {"12.Nf3 {c} 12...\rNc6 1-0", "12.Nf3\rNc6 1-0"},            // at a line end
+      {"12.Nf3 {c} 12... Nc6 1-0", "12.Nf3 Nc6 1-0"},               // a comment after the number
+      {"12.Nf3 {c} 12....Nc6 1-0", "12.Nf3 Nc6 1-0"},               // 12. ... Nc6 as read
+      {"12.Nf3 12...Nc6 1/2-1/2", "12.Nf3 Nc6 1/2-1/2"},            // without any comment
+      {"1.e4 e5 2.Nf3 2...\r1-0", "1.e4 e5 2.Nf3\r1-0"},
+      {"1.e4! e5?! 2.Bb5!+ !? a6?? 1-0", "1.e4 e5 2.Bb5+ a6 1-0"},
+      // Not Black move numbers: two dots, and digits inside a word.
+      {"1.e4 1..e5 2.Bg5... 1-0", "1.e4 1..e5 2.Bg5... 1-0"},
+  };
+  EXPECT_FALSE(NeedsCleaning("1.e4 e5 2.Nf3 1/2-1/2"));
+  std::string cleaned;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.section);
+    CleanMoveSection(c.section, cleaned);
+    EXPECT_EQ(cleaned, c.cleaned);
+    // Games that need nothing are left as they are without being cleaned.
+    if (cleaned != c.section) EXPECT_TRUE(NeedsCleaning(c.section));
   }
 }
 
@@ -97,6 +136,46 @@ TEST(RemoveAnnotations, CleansAnnotatedGamesOnly) {
   EXPECT_EQ(GameAt(3).text, "1.d4 d5");
   EXPECT_EQ(console.Output(), "\aend string error, game#3 ref 8472\n\n annotations removed\n");
   FreeGames();
+}
+
+TEST(RemoveAnnotations, GamesWithSignsOrNumbersOnlyKeepTheirResultToken) {
+  // No annotation character, so the move section is shortened by what went,
+  // whatever the token: no end string error.
+  FillStore({"1.e4! 1...e5 Draw", "[E \"?\"]\r1.d4 d5 2.c4?\r1/2"});
+  GameAt(1).moveStart = 0;
+  GameAt(1).moveLength = 12;
+  GameAt(2).moveStart = 9;
+  GameAt(2).moveLength = 14;
+  ConsoleCapture console;
+  RemoveAnnotations();
+  EXPECT_EQ(GameAt(1).text, "1.e4 e5 Draw");
+  EXPECT_EQ(GameAt(1).moveLength, 7);
+  EXPECT_EQ(GameAt(2).text, "[E \"?\"]\r1.d4 d5 2.c4\r1/2");
+  EXPECT_EQ(GameAt(2).moveStart, 9);
+  EXPECT_EQ(GameAt(2).moveLength, 13);
+  EXPECT_EQ(console.Output(), "\n annotations removed\n");
+  FreeGames();
+}
+
+// Black's move number in each form a file may write it, read and cleaned as
+// option r does, gives Black's move alone.
+TEST(RemoveAnnotations, BlackMoveNumbersInEveryWrittenForm) {
+  const char* forms[] = {"13...Bd7", "13... Bd7", "13. ... Bd7", "13 ... Bd7", "13 ...Bd7"};
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    for (const char* before : {" {c} ", " (13.a3 a6) ", "\n", " {c}\n", " $1 "}) {
+      SCOPED_TRACE(before);
+      std::string bytes = std::string("[Event \"x\"]\n\n1.d4 d5 12.Nc3 Nc6 13.Nf3") + before + form + " 14.e3 *\n";
+      ConsoleCapture console;
+      std::string message;
+      ASSERT_TRUE(LoadGames(WriteFixture("forms.pgn", bytes), message));
+      RemoveAnnotations();
+      std::vector<std::string> moves;
+      for (int16_t k = 1, n = ExtractMoves(24, GameAt(1)); k <= n; ++k) moves.emplace_back(TextOf(ExtractedMove(k)));
+      EXPECT_EQ(moves, (std::vector<std::string>{"d4", "d5", "Nc3", "Nc6", "Nf3", "Bd7", "e3"}));
+      FreeGames();
+    }
+  }
 }
 
 TEST(RemoveAnnotations, PrintsItsLineAlsoWithNothingToRemove) {

@@ -64,7 +64,7 @@ TEST(MoveNotationCorpus, EveryGameReplaysWithoutARefusal) {
   const CorpusCase cases[] = {
       {"London1851.pgn", false, 251}, {"Capablanca.pgn", false, 597}, {"Morphy.pgn", false, 211},
       {"WorldChamp1886.pgn", false, 20}, {"Lasker.pgn", false, 95},    {"CURIO.pgn", false, 274},
-      {"tata-2017.pgn", true, 91},
+      {"tata-2017.pgn", true, 91},   {"Tal.pgn", true, 20},
   };
   for (const CorpusCase& c : cases) {
     SCOPED_TRACE(c.file);
