@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "games/char_runs.h"
 #include "games/game_store.h"
@@ -75,6 +77,7 @@ void ReportDroppedGame(ReadError error, const GameSource& source, int gamesStore
       break;
     case ReadError::None:
     case ReadError::EndOfFile:
+    case ReadError::SetUpPosition:
       break;
   }
 }
@@ -115,6 +118,11 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   DropRunsBefore(text, ' ', '.');
   DropRunsAfter(text, ' ', '.');
   int moveStart = FindFirstMove(text);
+  // Its moves would be replayed from the usual starting position, where they
+  // build a wrong tree or are not legal at all.
+  if (StartsFromSetUpPosition(std::string_view(text).substr(0, moveStart < 0 ? text.size() : moveStart))) {
+    return ReadError::SetUpPosition;
+  }
   if (moveStart < 0) return ReadError::MoveOneNotFound;
   entry.text.assign(text);
   entry.moveStart = static_cast<int16_t>(moveStart);
@@ -130,6 +138,7 @@ void ReadAllGames(GameSource& source) {
   source.lineCount = 0;
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
+  int setUpGames = 0;
   do {
     GameEntry& entry = store.entries[store.count];
     ReadError error = ReadNextGame(source, entry);
@@ -139,10 +148,18 @@ void ReadAllGames(GameSource& source) {
       } else {
         ++store.filteredOut;
       }
+    } else if (error == ReadError::SetUpPosition) {
+      ++setUpGames;
     } else {
       ReportDroppedGame(error, source, store.count);
     }
   } while (!AtEndOfInput(source) && store.count < MaxGames);
+  if (setUpGames > 0) {
+    EndLine();
+    WriteText(" Games from a set-up position left out: ");
+    WriteInt(setUpGames);
+    EndLine();
+  }
   if (store.count == MaxGames) {
     EndLine();
     WriteText("Games in file exceed ");
@@ -152,6 +169,16 @@ void ReadAllGames(GameSource& source) {
     PressEnterToContinue();
   }
   ReleaseWorkBuffers(source);
+}
+
+bool StartsFromSetUpPosition(std::string_view header) {
+  for (std::size_t at = 0; at < header.size();) {
+    std::size_t end = std::min(header.find('\r', at), header.size());
+    std::string_view line = header.substr(at, end - at);
+    if (line.starts_with("[FEN ") || line.starts_with("[SetUp \"1\"]")) return true;
+    at = end + 1;
+  }
+  return false;
 }
 
 bool LoadGames(const std::string& fileName, std::string& message) {

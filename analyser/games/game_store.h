@@ -61,19 +61,23 @@ struct GameSource {
   std::string gameText;         // the text of the game being read
 };
 
-enum class ReadError : int16_t { None, EndOfFile, TextTooLong, TextAfterLastGame, MoveOneNotFound };
+enum class ReadError : int16_t { None, EndOfFile, TextTooLong, TextAfterLastGame, MoveOneNotFound, SetUpPosition };
 
 // True when the source has no more input (end of file or Ctrl-Z).
 bool AtEndOfInput(GameSource& source);
 // Reads the next line, squeezed, counting it. False when the input had ended.
 bool ReadGameLine(GameSource& source, std::string& line);
-// Reads one game into entry; ReadError::None when a game was delivered.
+// Reads one game into entry; ReadError::None when a game was delivered. A game
+// that starts from a set-up position is not delivered (SetUpPosition).
 ReadError ReadNextGame(GameSource& source, GameEntry& entry);
 // Fills the store from the source, reporting dropped games on the console.
 void ReadAllGames(GameSource& source);
 
 // True when the squeezed line ends a game; gives the token's length and result.
 bool IsTerminatorLine(std::string_view line, int& tokenLength, GameResult& result);
+// True when the tag lines of header say the game starts from a set-up
+// position: a FEN tag, or SetUp "1".
+bool StartsFromSetUpPosition(std::string_view header);
 // Index of the "1" that begins White's first move, or -1.
 int FindFirstMove(std::string_view text);
 // Appends a stored game text to out in file form (CR LF line ends, an empty

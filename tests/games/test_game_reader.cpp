@@ -121,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Location(7, 1) + "\nMove 1 not found" + kPause},
         LoadCase{"ResultTagDoesNotEndAGame", "[Result \"1-0\"]\n1.e4 e5 *\n", 1, ""},
         LoadCase{"LowerCaseDrawRunsOn", "1.e4 e5 draw\n1.d4 d5 1-0\n", 1, ""},
+        // Games from a set-up position are counted, not stored, also when their
+        // moves do not begin with White's first move.
+        LoadCase{"SetUpPositionsLeftOut",
+                 "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]\n\n1... Kg1 2.Kb1 *\n" + kGame +
+                     "[Event \"b\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/K6k w - - 0 30\"]\n30.Kb1 *\n" + kGame,
+                 2, "\n Games from a set-up position left out: 2\n"},
+        LoadCase{"OnlySetUpPositions", "[SetUp \"1\"]\n1.e4 e5 1-0\n", 0,
+                 "\n Games from a set-up position left out: 1\n"},
+        // SetUp "0" is the usual starting position; a FEN in a comment is no tag.
+        LoadCase{"NoSetUpTag", "[SetUp \"0\"]\n1.e4 e5 1-0\n[Event \"[FEN x]\"]\n1.d4 {[FEN \"x\"]}\n[FEN \"x\"]\n1-0\n", 2, ""},
         // The part of an over-long line beyond its limit is skipped, not read as a line.
         LoadCase{"LongLineIsCut", kGame + std::string(70000, 'x') + " 1-0\n" + kGame, 2,
                  Location(4, 1) + "\nToo much game text preceding terminator" + kPause}),
