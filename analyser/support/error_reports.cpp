@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr std::size_t kErrorWindowWidth = 66;  // the text's room inside the frame
+
 std::unique_ptr<ErrorReporter>& ReporterSlot() {
   static std::unique_ptr<ErrorReporter> reporter;
   return reporter;
@@ -94,8 +96,16 @@ void ShowErrorWindow(const std::string& text) {
   EndLine();
   WriteText(" +------------------------------ FATALD ------------------------------+");
   EndLine();
-  WriteText(" | " + Cut(text));
-  EndLine();
+  // The frame is closed on the right too: a long text takes several rows.
+  std::string shown = Cut(text);
+  std::size_t at = 0;
+  do {
+    std::string row = shown.substr(at, kErrorWindowWidth);
+    row.resize(kErrorWindowWidth, ' ');
+    WriteText(" | " + row + " |");
+    EndLine();
+    at += kErrorWindowWidth;
+  } while (at < shown.size());
   WriteText(" +--------------------------------------------------------------------+");
   EndLine();
   WriteText(" Press Enter to close this window... ");
