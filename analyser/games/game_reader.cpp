@@ -1,4 +1,5 @@
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,15 +31,14 @@ int OpenResult(int error) {
   }
 }
 
-// Opens name for reading; a directory cannot be read as a games file.
+// Opens name for reading; only a regular file can be read as a games file.
 int OpenSource(GameSource& source, const std::string& name) {
-  source.file = std::fopen(name.c_str(), "rb");
-  if (source.file == nullptr) return OpenResult(errno);
-  struct stat info;
-  if (fstat(fileno(source.file), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(source.file);
-    source.file = nullptr;
-    return OpenResult(EISDIR);
+  int fd = OpenRegularFile(name, O_RDONLY);
+  if (fd < 0) return OpenResult(errno);
+  source.file = fdopen(fd, "rb");
+  if (source.file == nullptr) {
+    close(fd);
+    return OpenResult(errno);
   }
   source.block.resize(kReadAhead);
   return 0;

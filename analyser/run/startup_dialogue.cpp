@@ -123,6 +123,8 @@ void FindGamesFile(RunSettings& settings, bool& firstTime) {
     EditField("Input file", settings.inputFileName);
     CheckQuit(settings.inputFileName);
   }
+  // A wildcard name is opened as the file the test above found.
+  settings.inputFileName = MatchedFileName(settings.inputFileName);
 }
 
 std::string AskRunEntry(RunSettings& settings, bool& firstTime) {
@@ -185,8 +187,6 @@ std::string ResolveName(const std::string& name) {
   CutTo(resolved, kStoredNameMax);
   return resolved;
 }
-
-void AssignResolved(TextFile& file, const std::string& name) { file.name = ResolveName(name); }
 
 int CheckRunEntry(std::string& entry) {
   CheckQuit(entry);

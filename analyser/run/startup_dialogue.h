@@ -1,6 +1,6 @@
 #pragma once
 // The banner, the games-file and plies questions, and the placing of
-// relative file names in the program's directory.
+// relative file names in the program directory, which is the current one.
 #include <string>
 
 void ShowBanner();
@@ -9,9 +9,3 @@ void RunStartupDialogue();
 // the entry was rejected (after the help was shown).
 int CheckRunEntry(std::string& entry);
 std::string ResolveName(const std::string& name);
-
-// A text file bound to a name, opened later by its user.
-struct TextFile {
-  std::string name;
-};
-void AssignResolved(TextFile& file, const std::string& name);

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 #include "run/prompt_helpers.h"
 #include "support/command_line.h"
@@ -17,13 +16,6 @@
 
 namespace {
 
-std::string MakeAbsolute(const std::string& name) {
-  if (!name.empty() && name[0] == '/') return name;
-  char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return name;
-  return std::string(buffer) + "/" + name;
-}
-
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?[") != std::string::npos; }
 
 bool IsRegularFile(const std::string& name) {
@@ -31,19 +23,25 @@ bool IsRegularFile(const std::string& name) {
   return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool AnyRegularFileMatches(const std::string& pattern) {
+// The first regular file the pattern matches, in the order glob() sorts them;
+// empty when none does.
+std::string FirstRegularMatch(const std::string& pattern) {
   glob_t matches{};
-  bool found = false;
+  std::string found;
   if (glob(pattern.c_str(), 0, nullptr, &matches) == 0) {
-    for (std::size_t i = 0; i < matches.gl_pathc && !found; ++i) found = IsRegularFile(matches.gl_pathv[i]);
+    for (std::size_t i = 0; i < matches.gl_pathc && found.empty(); ++i) {
+      if (IsRegularFile(matches.gl_pathv[i])) found = matches.gl_pathv[i];
+    }
   }
   globfree(&matches);
   return found;
 }
 
 bool CanOpenForReading(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  return file.is_open() && IsRegularFile(name);
+  int fd = OpenRegularFile(name, O_RDONLY);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 struct BlockEntry {
@@ -67,6 +65,45 @@ void BeepTenTimes() {
 
 }  // namespace
 
+std::string CurrentDirectory() {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "";
+  std::string directory = buffer;
+  if (directory.back() != '/') directory += '/';
+  return directory;
+}
+
+std::string AbsoluteName(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  return CurrentDirectory() + name;
+}
+
+std::string MatchedFileName(const std::string& name) {
+  if (IsRegularFile(name) || !HasWildcards(name)) return name;
+  std::string match = FirstRegularMatch(name);
+  return match.empty() ? name : match;
+}
+
+int OpenRegularFile(const std::string& name, int flags) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return -1;
+  if (!S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  // Non-blocking, so that a FIFO put in the file's place after the test
+  // cannot hold the open; then the same test on what was opened.
+  int fd = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 std::string ProgramPath() {
   char buffer[4096];
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -80,10 +117,11 @@ bool GetCommandLineFile(std::string& fileName, std::string& programDirectory) {
   const std::vector<std::string>& parameters = CommandLine().gamesFiles;
   if (parameters.empty()) return false;
   if (parameters.size() > 1) Terminate(" program was given more than one input parameter");
+  // The user's own folder, not the program's: the line file belongs there.
   // Linux names are case-sensitive: both keep their case.
-  programDirectory = DirectoryPart(ProgramPath());
+  programDirectory = CurrentDirectory();
   CutTo(programDirectory, kStoredNameMax);
-  fileName = MakeAbsolute(parameters[0]);
+  fileName = AbsoluteName(parameters[0]);
   CutTo(fileName, kStoredNameMax);
   return true;
 }
@@ -107,7 +145,7 @@ std::string TryExtensions(const std::string& extensions, const std::string& name
 bool IsExistingFile(const std::string& name) {
   std::string tested = name.substr(0, kOpenNameMax);
   if (tested.empty() || tested[0] == ' ' || tested[0] == '*') Terminate("***bad file name");
-  return HasWildcards(tested) ? AnyRegularFileMatches(tested) : IsRegularFile(tested);
+  return IsRegularFile(MatchedFileName(tested));
 }
 
 bool IsUsableFileName(const std::string& name, bool& existed) {

@@ -15,6 +15,17 @@ std::string TryExtensions(const std::string& extensions, const std::string& name
 bool IsExistingFile(const std::string& name);
 bool IsUsableFileName(const std::string& name, bool& existed);
 std::string DirectoryPart(const std::string& path);
+// The current directory, ending in "/".
+std::string CurrentDirectory();
+// The name made absolute against the current directory.
+std::string AbsoluteName(const std::string& name);
+// The file a name stands for: the name itself when a regular file has it
+// (brackets and stars are legal in names), else the first regular file it
+// matches as a wildcard, else the name unchanged.
+std::string MatchedFileName(const std::string& name);
+// Opens a regular file and nothing else (a FIFO or a device never blocks
+// the open); -1 with errno set otherwise.
+int OpenRegularFile(const std::string& name, int flags);
 // The full path of the running program.
 std::string ProgramPath();
 

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,6 +62,41 @@ TEST_F(FileServices, ExistingAndUsableNames) {
   }
 }
 
+TEST_F(FileServices, ANameIsTakenLiterallyBeforeAsAWildcard) {
+  Touch("games[1].pgn");
+  Touch("games1.pgn");
+  Touch("games2.pgn");
+  struct Case {
+    std::string name;
+    std::string file;
+  } cases[] = {
+      {"games[1].pgn", "games[1].pgn"},  // the file of that very name, not games1.pgn
+      {"games[2].pgn", "games2.pgn"},    // no such file: the pattern then
+      {"games?.pgn", "games1.pgn"},      // the first match, in sorted order
+      {"gam*.pgn", "games1.pgn"},
+      {"none*.pgn", "none*.pgn"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchedFileName(Path(c.name)), Path(c.file)) << c.name;
+    EXPECT_EQ(IsExistingFile(Path(c.name)), c.name != "none*.pgn") << c.name;
+  }
+}
+
+TEST_F(FileServices, OnlyRegularFilesAreOpened) {
+  // A FIFO would block the open for ever; a folder cannot be read as a file.
+  ASSERT_EQ(mkfifo(Path("g.txt").c_str(), 0600), 0);
+  fs::create_directories(dir_ / "g.pgn");
+  Touch("g.doc");
+  EXPECT_EQ(TryExtensions("txtpgndoc", Path("g")), Path("g.doc"));
+  for (const char* name : {"g.txt", "g.pgn", "missing"}) {
+    EXPECT_LT(OpenRegularFile(Path(name), O_RDONLY), 0) << name;
+  }
+  int fd = OpenRegularFile(Path("g.doc"), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  close(fd);
+}
+
 TEST_F(FileServices, CommandLine) {
   std::string file, directory;
   CommandLine().gamesFiles = {};
@@ -70,8 +107,8 @@ TEST_F(FileServices, CommandLine) {
   CommandLine().gamesFiles = {"/Games/World.TXT"};
   EXPECT_TRUE(GetCommandLineFile(file, directory));
   EXPECT_EQ(file, "/Games/World.TXT");  // case kept
-  EXPECT_EQ(directory, DirectoryPart(ProgramPath()));
-  EXPECT_EQ(directory.back(), '/');
+  // Names resolve against the user's folder, not the program's.
+  EXPECT_EQ(directory, fs::current_path().string() + "/");
 
   CommandLine().gamesFiles = {"rel.txt"};
   EXPECT_TRUE(GetCommandLineFile(file, directory));
