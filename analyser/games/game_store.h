@@ -81,5 +81,5 @@ bool StartsFromSetUpPosition(std::string_view header);
 // Index of the "1" that begins White's first move, or -1.
 int FindFirstMove(std::string_view text);
 // Appends a stored game text to out in file form (CR LF line ends, an empty
-// line after the tags); a write error ends the program (reference 614).
-void WriteGameText(std::FILE* out, const std::string& text);
+// line after the tags).
+void WriteGameText(std::string& out, const std::string& text);

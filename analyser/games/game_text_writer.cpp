@@ -1,9 +1,7 @@
 #include "games/game_store.h"
-#include "support/error_reports.h"
 
 namespace {
 
-constexpr int kWriteFault = 101;  // the I/O result of a failed write
 constexpr char kMarker = '\xFF';  // stands for a line end already converted
 
 // The stored text in file form: an empty line between the tags and a move
@@ -27,9 +25,8 @@ std::string FileForm(const std::string& text) {
 
 }  // namespace
 
-void WriteGameText(std::FILE* out, const std::string& text) {
-  std::string body = "\r\n" + FileForm(text) + "\r\n";
-  bool written = std::fwrite(body.data(), 1, body.size(), out) == body.size();
-  SetIoResult(written ? 0 : kWriteFault);
-  CheckIo(614);
+void WriteGameText(std::string& out, const std::string& text) {
+  out += "\r\n";
+  out += FileForm(text);
+  out += "\r\n";
 }

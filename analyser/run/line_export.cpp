@@ -1,14 +1,15 @@
 #include "run/line_export.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <sys/stat.h>
+
+#include <cstring>
 
 #include "games/game_store.h"
 #include "run/console_window.h"
+#include "run/line_file_update.h"
 #include "run/prompt_helpers.h"
 #include "run/run_state.h"
 #include "run/startup_dialogue.h"
-#include "support/error_reports.h"
 #include "support/field_editor.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
@@ -16,52 +17,6 @@
 namespace {
 
 constexpr const char* kWorkFile = "~inesQ7.txt";
-constexpr char kCtrlZ = 26;
-
-// Records a failed file step for the CheckIo that follows it; a success
-// never clears a failure noted earlier in the same step.
-void NoteIo(bool ok) {
-  if (!ok) SetIoResult(errno != 0 ? errno : EIO);
-}
-
-std::FILE* OpenFile(const std::string& name, const char* mode) {
-  errno = 0;
-  std::FILE* file = std::fopen(name.substr(0, kOpenNameMax).c_str(), mode);
-  NoteIo(file != nullptr);
-  return file;
-}
-
-void CloseFile(std::FILE*& file) {
-  if (file == nullptr) return;
-  errno = 0;
-  NoteIo(std::fclose(file) == 0);
-  file = nullptr;
-}
-
-void WriteFileLine(std::FILE* file, const std::string& text) {
-  errno = 0;
-  std::string line = text + "\r\n";
-  NoteIo(file != nullptr && std::fwrite(line.data(), 1, line.size(), file) == line.size());
-}
-
-// One line of a text file, at most 255 characters kept. A line ends at LF,
-// CR or CR LF; a Ctrl-Z ends the input. False when no line was left.
-bool ReadFileLine(std::FILE* file, std::string& line) {
-  line.clear();
-  int c = std::getc(file);
-  if (c == EOF || c == kCtrlZ) return false;
-  while (c != EOF && c != kCtrlZ && c != '\n' && c != '\r') {
-    if (line.size() < kShortStringMax) line += static_cast<char>(c);
-    c = std::getc(file);
-  }
-  if (c == '\r') {
-    int next = std::getc(file);
-    if (next != '\n' && next != EOF) std::ungetc(next, file);
-  } else if (c == kCtrlZ) {
-    std::ungetc(c, file);
-  }
-  return true;
-}
 
 bool IsPlausibleName(const std::string& name) {
   // The existence test ends the program on such names; here they are just
@@ -69,8 +24,7 @@ bool IsPlausibleName(const std::string& name) {
   return !name.empty() && name[0] != ' ' && name[0] != '*';
 }
 
-// The work file cannot be the line file as well: putting an entry in front
-// would empty the file and then copy it onto itself.
+// The work file's name is kept from the line file: the dialogue refuses it.
 bool IsWorkFileName(const std::string& name) {
   std::size_t slash = name.rfind('/');
   return name.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, kWorkFile) == 0;
@@ -103,33 +57,12 @@ std::string AskComment() {
   return ReadLine(kShortStringMax);
 }
 
-void WriteEntry(std::FILE*& file, const std::string& comment, const std::string& lineText,
-                const std::string* gameText) {
-  WriteFileLine(file, "");
-  CheckIo(609);
-  WriteFileLine(file, comment);
-  CheckIo(610);
-  WriteFileLine(file, LineFileForm(lineText));
-  CheckIo(612);
-  if (gameText != nullptr) WriteGameText(file, *gameText);
-  CloseFile(file);
-  CheckIo(615);
-}
-
-// Copies the old line file after the new entry in the work file, then lets
-// the work file take the line file's place in one step.
-void PutEntryInFront(const std::string& workName, const std::string& lineName) {
-  std::FILE* old = OpenFile(lineName, "rb");
-  std::FILE* work = old != nullptr ? OpenFile(workName, "ab") : nullptr;
-  CheckIo(616);
-  std::string line;
-  while (ReadFileLine(old, line)) WriteFileLine(work, line);
-  CloseFile(old);
-  CloseFile(work);
-  CheckIo(617);
-  errno = 0;
-  NoteIo(std::rename(workName.substr(0, kOpenNameMax).c_str(), lineName.substr(0, kOpenNameMax).c_str()) == 0);
-  CheckIo(618);
+// The entry as the file holds it: an empty line, the comment, the line
+// text and, when given, the game text, every line ending in CR LF.
+std::string EntryBytes(const std::string& comment, const std::string& lineText, const std::string* gameText) {
+  std::string entry = "\r\n" + comment + "\r\n" + LineFileForm(lineText) + "\r\n";
+  if (gameText != nullptr) WriteGameText(entry, *gameText);
+  return entry;
 }
 
 }  // namespace
@@ -142,14 +75,6 @@ std::string LineFileForm(const std::string& lineText) {
     if (c == '\r') form += '\n';
   }
   return form;
-}
-
-std::string WorkFileName(const std::string& lineFileName) {
-  // Beside the line file, so that the closing rename never crosses file systems.
-  if (lineFileName.find('/') != std::string::npos) return DirectoryPart(lineFileName) + kWorkFile;
-  TextFile work;
-  AssignResolved(work, kWorkFile);
-  return work.name;
 }
 
 void ChooseLineFile() {
@@ -165,31 +90,22 @@ void ChooseLineFile() {
     WriteText(" not a valid filename");
     EndLine();
   }
-  settings.lineFileName = name;
+  // A wildcard name stands for the file the test found.
+  settings.lineFileName = MatchedFileName(name);
   State().lineFileChosen = false;
 }
 
-bool OpenLineFile(std::FILE*& file, const std::string& name, std::string& status) {
-  errno = 0;
-  std::FILE* probe = std::fopen(name.substr(0, kOpenNameMax).c_str(), "rb");
-  if (probe == nullptr) {
-    // Only a missing file is created here: an existing one that cannot be
-    // read must not be emptied without the question below.
-    if (errno != ENOENT) return false;
-    file = std::fopen(name.substr(0, kOpenNameMax).c_str(), "wb");
-    status = "written";
-    return file != nullptr;
-  }
-  std::fclose(probe);
+bool OpenLineFile(const std::string& name, OldContent& old) {
+  old = OldContent::Kept;
+  // Without a file there is nothing to ask; a name that cannot be written
+  // is reported when the entry is.
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return true;
   switch (AskExistingFile(name)) {
     case 'O':
-      file = std::fopen(name.substr(0, kOpenNameMax).c_str(), "wb");
-      status = "created";
-      return file != nullptr;
+      old = OldContent::Dropped;
+      return true;
     case 'A':
-      file = OpenFile(name, "ab");
-      CheckIo(537);
-      status = "appended";
       return true;
     default:
       return false;
@@ -205,30 +121,21 @@ void SaveLine(const std::string& lineText, const std::string* gameText) {
     AskToKeepLineFile();
   }
 
-  std::string workName = WorkFileName(settings.lineFileName);
-  std::FILE* file = nullptr;
+  OldContent old = OldContent::Kept;
+  if (!state.lineFileChosen) {
+    settings.lineFileName = AbsoluteName(ResolveName(settings.lineFileName));
+    if (!OpenLineFile(settings.lineFileName, old)) return;
+  }
+  // Nothing is written before the comment is in: end of input at its
+  // prompt ends the run with every file as it was.
+  std::string entry = EntryBytes(AskComment(), lineText, gameText);
   std::string status;
-  if (state.lineFileChosen) {
-    file = OpenFile(workName, "wb");
-    CheckIo(537);
-    status = "appended";
-  } else {
-    settings.lineFileName = ResolveName(settings.lineFileName);
-    workName = WorkFileName(settings.lineFileName);
-    if (!OpenLineFile(file, settings.lineFileName, status)) return;
-    if (status == "appended") {
-      CloseFile(file);
-      file = OpenFile(workName, "wb");
-      CheckIo(388);
-    }
-  }
-
-  WriteEntry(file, AskComment(), lineText, gameText);
-  if (status == "appended") {
-    PutEntryInFront(workName, settings.lineFileName);
-    status = "prepended";
-  }
+  int error = UpdateLineFile(settings.lineFileName, entry, old, status);
   EndLine();
-  WriteText(" " + settings.lineFileName + " " + status);
+  if (error != 0) {
+    WriteText(" Could not write " + settings.lineFileName + ": " + std::strerror(error));
+  } else {
+    WriteText(" " + settings.lineFileName + " " + status);
+  }
   EndLine();
 }

@@ -306,13 +306,10 @@ TEST(FindFirstMove, RecognisesWhitesFirstMove) {
 }
 
 std::string WrittenForm(const std::string& text) {
-  std::FILE* out = std::tmpfile();
-  WriteGameText(out, text);
-  std::rewind(out);
-  std::string bytes;
-  for (int c; (c = std::fgetc(out)) != EOF;) bytes += static_cast<char>(c);
-  std::fclose(out);
-  return bytes;
+  std::string bytes = "kept";
+  WriteGameText(bytes, text);
+  EXPECT_EQ(bytes.substr(0, 4), "kept");  // appended, nothing before it touched
+  return bytes.substr(4);
 }
 
 TEST(WriteGameText, WritesFileForm) {
@@ -330,20 +327,6 @@ TEST(WriteGameText, WritesFileForm) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(WrittenForm(c.text), c.written);
   }
-}
-
-TEST(WriteGameText, WriteErrorEndsTheProgram) {
-  std::FILE* readOnly = std::fopen("/dev/null", "r");
-  ASSERT_NE(readOnly, nullptr);
-  ConsoleCapture console;
-  try {
-    WriteGameText(readOnly, "1.e4 1-0");
-    ADD_FAILURE() << "the program went on";
-  } catch (const ProgramEnded& ended) {
-    EXPECT_EQ(ended.exitCode, 999);
-  }
-  EXPECT_NE(console.Output().find("An I/O error has occurred at 614."), std::string::npos);
-  std::fclose(readOnly);
 }
 
 }  // namespace

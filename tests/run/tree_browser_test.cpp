@@ -292,9 +292,11 @@ TEST_F(Browse, SavesFromTheBrowser) {
             "\r\nthree\r\n1.e4 *\r\n\r\ntwo\r\n1.e4 *\r\n\r\none\r\n1.e4 *\r\n"
             "\r\n[White \"A\"]\r\n\r\n1.e4 e5 1-0\r\n");
   EXPECT_FALSE(workFileLeft);
-  ExpectInOrder(output, {" Line file > LinesQ7.txt", " LinesQ7.txt written", " Line file > LinesQ7.txt",
-                         " already exists", " LinesQ7.txt prepended", " press Enter to write to > LinesQ7.txt",
-                         " LinesQ7.txt prepended\n\n Black 1...\n"});
+  // After the first save the file is named in full.
+  const std::string full = (dir / "LinesQ7.txt").string();
+  ExpectInOrder(output, {" Line file > LinesQ7.txt", " " + full + " written", " Line file > " + full,
+                         " already exists", " " + full + " prepended", " press Enter to write to > " + full,
+                         " " + full + " prepended\n\n Black 1...\n"});
 }
 
 TEST_F(Browse, FifteenCandidatesButNotSixteen) {
