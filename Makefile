@@ -4,38 +4,45 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
+# Extra settings for the first configuration of build/ (e.g. -D...=...).
+CMAKE_FLAGS ?=
 # Every sanitizer report stops the program, so that a test sees it fail.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all build run test deps bench clean asan fuzz test-fast
+.PHONY: all build run test deps bench clean asan fuzz test-fast fresh-build
 
 all: build
 
+# The program alone needs no test libraries: build/ holds the tests only
+# where GoogleTest is installed, until a test target asks for them.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON -DBUILD_TESTING=ON
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_FUZZ=ON \
-	  -DCMAKE_CXX_COMPILER=clang++
+	  -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/quarnel
+	$(abspath $(BUILD))/quarnel
 
 deps:
 	bash tools/deps.sh
 
 # The whole suite in the ordinary build, again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a bounded run of every fuzz target.
-test: deps test-fast asan fuzz
+# UndefinedBehaviorSanitizer, a bounded run of every fuzz target, then
+# `make run` in a fresh folder with the test libraries hidden.
+test: deps test-fast asan fuzz fresh-build
 
-test-fast: deps build
+test-fast: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON > /dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 asan: deps $(ASAN_BUILD)/CMakeCache.txt
@@ -46,6 +53,9 @@ fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake -S . -B $(FUZZ_BUILD) -DQUARNEL_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest -R '^fuzz\.' --output-on-failure -j $(JOBS)
+
+fresh-build:
+	JOBS=$(JOBS) bash tests/build_without_test_libraries.sh
 
 bench: build
 	bash bench/run.sh $(BUILD)

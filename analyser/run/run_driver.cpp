@@ -45,7 +45,7 @@ void ApplyRunOption() {
   if (Settings().runOption == OptionRemoveAnnotations) RemoveAnnotations();
 }
 
-void ShutDown() {
+[[noreturn]] void ShutDown() {
   DisposePositionModel();
   DisposeErrorReporter();
   EndLine();

@@ -51,8 +51,12 @@ TEST(ClassifyEntry, ChoicesCommandsAndRejections) {
   for (const Case& c : cases) {
     BrowserEntry e = ClassifyEntry(c.entry, c.candidates);
     EXPECT_EQ(e.kind, c.kind) << "'" << c.entry << "'";
-    if (c.kind == EntryKind::Choice) EXPECT_EQ(e.choice, c.choice) << "'" << c.entry << "'";
-    if (c.kind == EntryKind::Command) EXPECT_EQ(e.command, c.command) << "'" << c.entry << "'";
+    if (c.kind == EntryKind::Choice) {
+      EXPECT_EQ(e.choice, c.choice) << "'" << c.entry << "'";
+    }
+    if (c.kind == EntryKind::Command) {
+      EXPECT_EQ(e.command, c.command) << "'" << c.entry << "'";
+    }
   }
 }
 
@@ -213,7 +217,7 @@ TEST_F(Browse, HelpForAnyOtherCharacter) {
       "\n Pressing Enter without making an entry is the same as Line Choice 1\n\n"
       " Current file is small.pgn.  Depth,rate is 24,2\n"
       "\n Press Enter to continue... ";
-  for (const std::string& key : {"h", "?", "x"}) {
+  for (std::string key : {"h", "?", "x"}) {
     EXPECT_EQ(Run(key + "\n\nQ\n"), kHeader + start + help + kHeader + start) << key;
   }
 }
@@ -238,7 +242,7 @@ TEST_F(Browse, EndOfLineOffersTheMark) {
   ExpectInOrder(yes, {afterE4, endView, "\n Jump to marked? y/n > ", kHeader, "\n White 1.\n"});
   EXPECT_EQ(yes.find("Restarting"), std::string::npos);
   // No restarts instead, and so does the end of a line without a mark.
-  for (const std::string& input : {"m\n1\n2\n\nn\nq\n", "1\n2\n\nq\n"}) {
+  for (std::string input : {"m\n1\n2\n\nn\nq\n", "1\n2\n\nq\n"}) {
     std::string output = Run(input);
     ExpectInOrder(output, {endView, "\n Restarting\n" + kHeader + "\n White 1.\n"});
   }

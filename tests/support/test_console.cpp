@@ -25,7 +25,9 @@ TEST(Console, ReadLineKeepsTheLimitAndDropsTheRest) {
       second = ReadLine(31);
     });
     EXPECT_EQ(first, c.line) << c.input.substr(0, 20);
-    if (c.input.find("next") != std::string::npos) EXPECT_EQ(second, "next");
+    if (c.input.find("next") != std::string::npos) {
+      EXPECT_EQ(second, "next");
+    }
   }
 }
 
