@@ -69,7 +69,9 @@ TEST(CleanMoveSection, AlsoTakesOutBlackMoveNumbersAndSigns) {
     CleanMoveSection(c.section, cleaned);
     EXPECT_EQ(cleaned, c.cleaned);
     // Games that need nothing are left as they are without being cleaned.
-    if (cleaned != c.section) EXPECT_TRUE(NeedsCleaning(c.section));
+    if (cleaned != c.section) {
+      EXPECT_TRUE(NeedsCleaning(c.section));
+    }
   }
 }
 
