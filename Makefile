@@ -60,6 +60,7 @@ fresh-build:
 bench: build
 	bash bench/run.sh $(BUILD)
 	bash bench/whole_run.sh $(BUILD)
+	bash bench/large_mixed_check.sh $(BUILD)
 	bash bench/against_pgn_extract.sh $(BUILD)
 
 clean:

@@ -92,8 +92,8 @@ LC_ALL=C awk -v wanted="$games" -v real="$work/real.pgn" -v generated="$work/gen
       if (i % 5 < 2) { printf "%s", rewritten(next_game(real), kept++); count["real"]++ }
       else { printf "%s", next_game(generated); count["generated"]++ }
     }
-    printf "%d games: %d real (rewritten in turn), %d generated; to be left out:", wanted, count["real"], count["generated"] > summary
+    printf "%d games: %d real (rewritten in turn), %d generated; to be left out: %d (", wanted, count["real"], count["generated"], left > summary
     split("no move one|a bad move (3. Kd5)|a broken result (1-O)|set-up position (FEN tag)", kinds, "|")
-    for (k = 1; k <= 4; k++) printf " %d %s%s", count[kinds[k]], kinds[k], k < 4 ? "," : "\n" > summary
+    for (k = 1; k <= 4; k++) printf "%d %s%s", count[kinds[k]], kinds[k], k < 4 ? ", " : ")\n" > summary
   }' > "$output" || exit 1
 cat "$work/summary"
