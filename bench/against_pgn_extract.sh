@@ -59,11 +59,11 @@ best_of_runs() {
   done
 }
 
-# pgn-extract's parse of file $1 to $2 plies, the best of RUNS; sets parse.
+# pgn-extract's parse of file $1 to $2 plies, the best of $3 runs; sets parse.
 parse_time() {
   local start took_parse
   parse=
-  for _ in $(seq "$runs"); do
+  for _ in $(seq "$3"); do
     start=$(now)
     "$checker" --quiet --plylimit "$2" -o /dev/null "$1" 2> /dev/null
     took_parse=$(seconds "$start" "$(now)")
@@ -83,7 +83,7 @@ bash "$root/bench/real_collection.sh" 3990 "$real"
 printf '8,5 r\nq\n' > "$work/default-input"
 best_of_runs "$work/default-input" "$real"
 grep -E 'Number of Games|Total Positions' "$work/output"
-parse_time "$real" 8
+parse_time "$real" 8 "$runs"
 report "default mode, 3990 real games, 8 plies (best of $runs)" 0.1
 
 echo "== large mode against pgn-extract"
@@ -101,6 +101,7 @@ fi
 printf '24,5\nq\n' > "$work/large-input"
 best_of_runs "$work/large-input" --large "$games"
 grep -E 'Number of Games|Total Positions' "$work/output"
-parse_time "$games" 24
-report "large mode, $generated generated games ($(( $(stat -c %s "$games") / 1000000 )) MB), 24 plies (best of $runs)" 0.05
+# One parse: it takes minutes.
+parse_time "$games" 24 1
+report "large mode, $generated generated games ($(( $(stat -c %s "$games") / 1000000 )) MB), 24 plies (best of $runs, pgn-extract once)" 0.05
 echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
