@@ -5,15 +5,6 @@
 
 namespace {
 
-struct CommandLineOption {
-  const char* name;       // "--help"
-  const char* shortName;  // "-h", or nullptr
-  const char* valueName;  // shown in the help ("FILE"); nullptr for an option without a value
-  const char* help;
-  // Stores the option (and its value) in the settings; false refuses the value.
-  bool (*apply)(CommandLineSettings& settings, const std::string& value);
-};
-
 // Adding an option is adding a row: its names, its value, its help line and
 // the field it fills.
 constexpr CommandLineOption kOptions[] = {
@@ -31,8 +22,8 @@ constexpr CommandLineOption kOptions[] = {
 
 constexpr std::size_t kHelpColumn = 28;
 
-const CommandLineOption* FindOption(std::string_view word) {
-  for (const CommandLineOption& option : kOptions) {
+const CommandLineOption* FindOption(std::span<const CommandLineOption> options, std::string_view word) {
+  for (const CommandLineOption& option : options) {
     if (word == option.name || (option.shortName && word == option.shortName)) return &option;
   }
   return nullptr;
@@ -42,13 +33,15 @@ std::string SeeHelp() { return " (see quarnel --help)"; }
 
 }  // namespace
 
+std::span<const CommandLineOption> CommandLineOptions() { return kOptions; }
+
 CommandLineSettings& CommandLine() {
   static CommandLineSettings settings;
   return settings;
 }
 
-bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings& settings,
-                      std::string& error) {
+bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings& settings, std::string& error,
+                      std::span<const CommandLineOption> options) {
   bool optionsEnded = false;  // after "--" every word is a file name
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
@@ -60,7 +53,7 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings
       optionsEnded = true;
       continue;
     }
-    const CommandLineOption* option = FindOption(word);
+    const CommandLineOption* option = FindOption(options, word);
     if (!option) {
       error = "quarnel: unknown option " + word + SeeHelp();
       return false;
@@ -81,9 +74,9 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings
   return true;
 }
 
-std::string OptionsHelp() {
+std::string OptionsHelp(std::span<const CommandLineOption> options) {
   std::string help;
-  for (const CommandLineOption& option : kOptions) {
+  for (const CommandLineOption& option : options) {
     std::string names = option.shortName ? std::string("  ") + option.shortName + ", " : "      ";
     names += option.name;
     if (option.valueName) names += std::string(" ") + option.valueName;

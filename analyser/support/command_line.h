@@ -1,6 +1,7 @@
 #pragma once
 // The command line: options in the usual form (-h, --help, --name value)
 // and the words that are not options, of which the games file is one.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,26 @@ struct CommandLineSettings {
   std::vector<std::string> gamesFiles;  // every word that is not an option
 };
 
+struct CommandLineOption {
+  const char* name;       // "--help"
+  const char* shortName;  // "-h", or nullptr
+  const char* valueName;  // shown in the help ("FILE"); nullptr for an option without a value
+  const char* help;
+  // Stores the option (and its value) in the settings; false refuses the value.
+  bool (*apply)(CommandLineSettings& settings, const std::string& value);
+};
+
+// The program's options, one row each.
+std::span<const CommandLineOption> CommandLineOptions();
+
 // The settings of this run, as main parsed them.
 CommandLineSettings& CommandLine();
 
 // Fills settings from the words after the program's name. A word it cannot
 // take (an unknown option, a missing or bad value) gives false and a
 // one-line error that points to --help.
-bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings& settings,
-                      std::string& error);
+bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings& settings, std::string& error,
+                      std::span<const CommandLineOption> options = CommandLineOptions());
 
 // One line per option, for the usage text.
-std::string OptionsHelp();
+std::string OptionsHelp(std::span<const CommandLineOption> options = CommandLineOptions());

@@ -46,4 +46,36 @@ TEST(CommandLine, OptionsAndGamesFiles) {
   }
 }
 
+// A table with an option that takes a value, as rows of the program will:
+// the value is checked, and kept here among the words for want of a field.
+const CommandLineOption kValueOptions[] = {
+    {"--plies", nullptr, "N", "replay N plies",
+     [](CommandLineSettings& s, const std::string& value) {
+       if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return false;
+       s.gamesFiles.push_back("plies " + value);
+       return true;
+     }},
+};
+
+TEST(CommandLine, OptionsWithAValue) {
+  const ParseCase cases[] = {
+      {{"--plies", "12", "g.pgn"}, true, false, false, {"plies 12", "g.pgn"}, ""},
+      {{"g.pgn", "--plies", "7"}, true, false, false, {"g.pgn", "plies 7"}, ""},
+      {{"--plies"}, false, false, false, {}, "quarnel: option --plies needs a value (see quarnel --help)"},
+      {{"--plies", "x"}, false, false, false, {}, "quarnel: bad value for --plies: x (see quarnel --help)"},
+      {{"--plies", "-1"}, false, false, false, {}, "quarnel: bad value for --plies: -1 (see quarnel --help)"},
+      {{"--help"}, false, false, false, {}, "quarnel: unknown option --help (see quarnel --help)"},
+  };
+  for (const ParseCase& c : cases) {
+    CommandLineSettings settings;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(c.words, settings, error, kValueOptions), c.ok) << c.words[0];
+    EXPECT_EQ(error, c.error) << c.words[0];
+    if (c.ok) {
+      EXPECT_EQ(settings.gamesFiles, c.gamesFiles) << c.words[0];
+    }
+  }
+  EXPECT_EQ(OptionsHelp(kValueOptions), "      --plies N             replay N plies\n");
+}
+
 }  // namespace
