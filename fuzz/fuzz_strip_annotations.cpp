@@ -2,7 +2,8 @@
 // the text only shrinks, keeps everything before the move section, and the
 // cleaned part holds no tab, no blank at either end or after another blank,
 // and none before a line end unless the text had tabs; the recomputed move
-// section stays inside the text and can still be cut into moves.
+// section stays inside the text and can still be cut into moves. Option r's
+// cleaning leaves no sign.
 #include <algorithm>
 
 #include "fuzz_support.h"
@@ -29,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Require(text.find('\t') != std::string::npos || cleaned.find(" \r") == std::string::npos,
           "a blank is left before a line end");
   Require(cleaned.empty() || (cleaned.front() != ' ' && cleaned.back() != ' '), "a blank is left at an end");
+
+  // Option r's form of the cleaning also drops every "!" and "?".
+  std::string replayForm;
+  CleanMoveSection(cleaned, replayForm);
+  Require(replayForm.size() <= cleaned.size(), "cleaning made the text longer");
+  Require(replayForm.find_first_of("!?") == std::string::npos, "a sign is left");
 
   GameStore& store = Games();
   store.entries.assign(1, GameEntry{});

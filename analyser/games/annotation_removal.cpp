@@ -133,8 +133,8 @@ void RemoveAnnotations() {
       RecomputeMoveSection(g);
     } else {
       // Only signs and move numbers went, all from inside the move section:
-      // the first move and the result token stand where they were.
-      game.moveLength = static_cast<int16_t>(game.moveLength - removed);
+      // the first move and the result token are left as they were.
+      game.moveLength = static_cast<int16_t>(std::max(game.moveLength - removed, 0));
     }
   }
   EndLine();
