@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -41,6 +44,10 @@ bool RunWithConsole(std::string_view input, const std::function<void()>& f, std:
   std::ostream dropped(&sink);
   std::ostream& out = output ? static_cast<std::ostream&>(captured) : dropped;
   SetConsoleStreams(&in, &out);
+  // The board library's console viewer reads and writes the process's own
+  // standard streams, which are the console.
+  std::streambuf* standardIn = std::cin.rdbuf(in.rdbuf());
+  std::streambuf* standardOut = std::cout.rdbuf(out.rdbuf());
   SetEndHandler([](int code, bool) { throw ProgramEnded{code}; });
   bool returned = true;
   try {
@@ -51,6 +58,9 @@ bool RunWithConsole(std::string_view input, const std::function<void()>& f, std:
   }
   SetEndHandler(nullptr);
   SetConsoleStreams(nullptr, nullptr);
+  std::cin.rdbuf(standardIn);
+  std::cin.clear();
+  std::cout.rdbuf(standardOut);
   if (output) *output = captured.str();
   return returned;
 }
@@ -91,6 +101,45 @@ std::string WriteInputFile(std::string_view bytes) {
   file.close();
   Require(file.good(), "the input file could not be written");
   return path;
+}
+
+namespace {
+
+// The work folder of this process, removed when the process ends.
+struct WorkFolder {
+  std::string path;
+  WorkFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir ? dir : "/tmp") + "/quarnel-fuzz-XXXXXX";
+    Require(mkdtemp(pattern.data()) != nullptr, "the work folder could not be made");
+    path = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+std::string EnterWorkFolder() {
+  static const WorkFolder folder;
+  Require(chdir(folder.path.c_str()) == 0, "the work folder could not be entered");
+  for (const auto& item : std::filesystem::directory_iterator(folder.path)) std::filesystem::remove_all(item.path());
+  return std::filesystem::current_path().string();  // as the program names it
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!item.is_directory()) names.push_back(std::filesystem::relative(item.path(), folder).string());
+  }
+  return names;
+}
+
+std::string ReadFileBytes(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 void Require(bool condition, const char* what) {

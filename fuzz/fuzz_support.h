@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Feeds the console from input; what the program writes goes to output, or
 // nowhere without it. Returns true when f returned, false when the program
@@ -23,6 +24,15 @@ void ResetRun();
 
 // Writes bytes to this process's own input file and returns its path.
 std::string WriteInputFile(std::string_view bytes);
+
+// Makes the current directory a folder of this process's own, emptied of
+// what the last input left there, and returns its path; the folder is
+// removed when the process ends.
+std::string EnterWorkFolder();
+// The files below folder (not the folders), relative to it.
+std::vector<std::string> FilesIn(const std::string& folder);
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& name);
 
 // Aborts with what when condition is false, so the fuzzer keeps the input.
 void Require(bool condition, const char* what);

@@ -8,7 +8,7 @@ set -eu
 data=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out"/{load_games,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field}
+mkdir -p "$out"/{load_games,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field,line_file,dialogue}
 
 for file in "$data"/*.pgn; do
   base=$(basename "$file" .pgn)
@@ -62,4 +62,22 @@ entry=0
 for answer in "Trial.txt\n" "Trial.txt\nLondon1851.pgn\n" "Trial.txt\n  **\n\n" "Trial.txt\n*\n" \
               "Trial.txt\nx\n   \n" "games.pgn\nq\n" "a\n12345.txt\n\n" "\nnew\n"; do
   printf "$answer" > "$out/edit_field/$((entry += 1))"
+done
+
+# Saves into old line files: each answer at the existing-file question, with
+# and without a game, a second save, a private mode and a symlink, over old
+# content that holds Ctrl-Z bytes, long lines and lone CRs.
+old=$(printf '\r\nold\032 comment\r\n1.d4 *\r\n%s\rlast' "$(printf 'x%.0s' $(seq 400))")
+entry=0
+for flags in '\000' '\004' '\005' '\006' '\007' '\014' '\024' '\064' '\104' '\134' '\037'; do
+  printf "${flags}comment $((entry += 1))\n%s" "$old" > "$out/line_file/$entry"
+done
+head -c 3000 "$data/London1851.pgn" | { printf '\024a game file as old content\n'; cat; } > "$out/line_file/games"
+# Command sequences through the browser and the prompts it opens.
+entry=0
+for script in "1\ns\n\nfirst\n1\nv\n\nsecond\n" "g\ns\n\nwith game\nd\n<\n<<\n>\nok\n" \
+              "m\n1\n1\nj\ny\nr\nq\n" "s\n\na\nx\ns\nother.txt\n\n\no\nover\n" \
+              "h\n\na\nl\n2\n1\n\n\n\nn\n" "s\n~inesQ7.txt\nnotes.txt\n\nc\ns\n\nq\n" \
+              "v\n\n\x1a\nv\n\nsecond\ns\n\nthird\nd\n\x1b\n>>\n\n"; do
+  printf "\002$script" > "$out/dialogue/$((entry += 1))"
 done

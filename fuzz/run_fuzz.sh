@@ -9,6 +9,9 @@ name=$(basename "$program")
 mkdir -p "$work/corpus/$name" "$work/artifacts"
 inputs=("$work/corpus/$name" "$seeds")
 [ -d "$regressions" ] && inputs+=("$regressions")
+# The targets that save line files make them durable with fsync: on a memory
+# file system that costs nothing, and they run ten times faster.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 "$program" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
