@@ -17,8 +17,8 @@ generator=$build/generate_games
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bash "$root/bench/real_collection.sh" $((games / 2 + 1)) "$work/real.pgn"
-"$generator" --seed 14 $((games * 4 / 5 + 10)) "$work/generated.pgn" || exit 1
+bash "$root/bench/real_collection.sh" $((games * 2 / 3 + 1)) "$work/real.pgn"
+"$generator" --seed 14 $((games / 3 + games / 50 + 2)) "$work/generated.pgn" || exit 1
 
 LC_ALL=C awk -v wanted="$games" -v real="$work/real.pgn" -v generated="$work/generated.pgn" \
   -v summary="$work/summary" '
@@ -89,7 +89,7 @@ LC_ALL=C awk -v wanted="$games" -v real="$work/real.pgn" -v generated="$work/gen
   BEGIN {
     for (i = 1; i <= wanted; i++) {
       if (i % 50 == 20) { printf "%s", left_out(left++); continue }
-      if (i % 5 < 2) { printf "%s", rewritten(next_game(real), kept++); count["real"]++ }
+      if (i % 3 < 2) { printf "%s", rewritten(next_game(real), kept++); count["real"]++ }
       else { printf "%s", next_game(generated); count["generated"]++ }
     }
     printf "%d games: %d real (rewritten in turn), %d generated; to be left out: %d (", wanted, count["real"], count["generated"], left > summary
