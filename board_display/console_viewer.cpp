@@ -6,9 +6,12 @@
 #include <string>
 
 #include "board_view.h"
+#include "line_reading.h"
 
 namespace {
 
+// As long as the longest answer any prompt of the program keeps.
+constexpr std::size_t kAnswerLimit = 255;
 constexpr const char* kButtonLabels[kButtonCount] = {"<<", "<", "OK", ">", ">>"};
 
 void WriteBoard(const BoardView& view, std::ostream& out) {
@@ -65,7 +68,7 @@ int16_t RunConsoleViewer(const uint8_t* block, std::istream& in, std::ostream& o
   for (;;) {
     WritePrompt(view, out);
     std::string line;
-    if (!std::getline(in, line)) break;  // the console was closed
+    if (!ReadBoundedLine(in, line, kAnswerLimit)) break;  // the console was closed
     int button = ButtonOf(Command(line));
     if (button == NoButton || !view.enabled[button]) {
       out << '\a';

@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "line_reading.h"
 #include "run/exit_codes.h"
 
 namespace {
@@ -48,13 +48,6 @@ std::string Visible(std::string_view text) {
   std::string shown;
   for (char ch : text) AppendVisible(shown, ch);
   return shown;
-}
-
-// A CR before the line end belongs to it; the rest beyond the limit is dropped.
-bool EndReadLine(std::string& line, std::size_t length, std::size_t limit, bool lastWasCr) {
-  if (lastWasCr) --length;
-  line.resize(std::min({length, limit, line.size()}));
-  return true;
 }
 
 }  // namespace
@@ -112,19 +105,7 @@ void FlushConsole() { TheConsole().out->flush(); }
 
 bool TryReadLine(std::string& line, std::size_t limit) {
   FlushConsole();
-  line.clear();
-  std::istream& in = *TheConsole().in;
-  // Only the kept characters are stored: a huge line costs no memory.
-  std::size_t length = 0;
-  bool lastWasCr = false;
-  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-    if (c == '\n') return EndReadLine(line, length, limit, lastWasCr);
-    if (length < limit + 1) line += static_cast<char>(c);
-    lastWasCr = c == '\r';
-    ++length;
-  }
-  if (length == 0) return false;  // end of input
-  return EndReadLine(line, length, limit, lastWasCr);
+  return ReadBoundedLine(*TheConsole().in, line, limit);
 }
 
 std::string ReadLine(std::size_t limit) {
