@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "games/game_store.h"
 #include "support/text_utils.h"
@@ -23,16 +22,12 @@ bool Available(GameSource& source) {
   return !source.inputEnded;
 }
 
-const char* Find(const char* begin, const char* end, char c) {
-  const void* at = std::memchr(begin, c, end - begin);
-  return at ? static_cast<const char*>(at) : end;
-}
+bool IsLineStop(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
 
-// The first CR, LF or Ctrl-Z in [begin, end), or end.
+// The first CR, LF or Ctrl-Z in [begin, end), or end: one pass, so that a
+// file whose lines end in CR alone reads as fast as one with LF.
 const char* FirstLineStop(const char* begin, const char* end) {
-  const char* stop = Find(begin, end, '\n');
-  stop = Find(begin, stop, '\r');
-  return Find(begin, stop, kCtrlZ);
+  return std::find_if(begin, end, IsLineStop);
 }
 
 // Appends the bytes of the current line found in the read-ahead, up to the

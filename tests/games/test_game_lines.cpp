@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "games/game_store.h"
+
+namespace {
+
+// Every line ReadGameLine gives for the bytes, read ahead in blocks of
+// blockSize bytes so that line ends fall across block boundaries.
+std::vector<std::string> Lines(const std::string& bytes, std::size_t blockSize) {
+  GameSource source;
+  source.file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), source.file);
+  std::rewind(source.file);
+  source.block.resize(blockSize);
+  std::vector<std::string> lines;
+  for (std::string line; ReadGameLine(source, line);) lines.push_back(line);
+  std::fclose(source.file);
+  EXPECT_EQ(source.lineCount, static_cast<int32_t>(lines.size()));
+  return lines;
+}
+
+TEST(ReadGameLine, LinesEndAtLfCrOrCrLfWhereverTheReadAheadEnds) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"[Event \"A\"]\n1.e4 e5\n", {"[Event \"A\"]", "1.e4 e5"}},
+      {"[Event \"A\"]\r1.e4 e5\r", {"[Event \"A\"]", "1.e4 e5"}},
+      {"[Event \"A\"]\r\n1.e4 e5\r\n", {"[Event \"A\"]", "1.e4 e5"}},
+      {"a\r\rb\n\rc", {"a", "", "b", "", "c"}},
+      {"a\n\nb\r\n\r\nc\n", {"a", "", "b", "", "c"}},
+      {"  1. e4 \t e5 \r\n", {"1. e4 e5"}},
+      {"a\rb\x1A" "c\nd\n", {"a", "b"}},
+      {"\x1A" "a\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t blockSize : {1, 2, 3, 7, 1 << 16}) {
+      EXPECT_EQ(Lines(c.bytes, blockSize), c.lines) << c.bytes << " in blocks of " << blockSize;
+    }
+  }
+}
+
+TEST(ReadGameLine, AHugeLineKeepsItsFirstCharactersAndTheNextLineFollows) {
+  const std::string huge(3 * MaxLineLength, 'x');
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    for (std::size_t blockSize : {4096, 1 << 16}) {
+      std::vector<std::string> lines = Lines("1.e4\r" + huge + end + "next" + end, blockSize);
+      ASSERT_EQ(lines.size(), 3u);
+      EXPECT_EQ(lines[0], "1.e4");
+      EXPECT_EQ(lines[1], std::string(MaxLineLength, 'x'));
+      EXPECT_EQ(lines[2], "next");
+    }
+  }
+}
+
+}  // namespace
