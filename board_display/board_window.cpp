@@ -6,8 +6,12 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "bitmap_art.h"
 #include "board_view.h"
@@ -368,6 +372,46 @@ void ReleaseBitmaps(BoardWindow& w) {
 // errors must not end the caller's program.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// Where a lost display jumps back to. Xlib ends the program when its I/O
+// error handler returns, so the handler leaves Xlib by this jump instead.
+// Nothing between the jump and its target has a destructor to run: the
+// window's state is plain data and the settings are saved outside Xlib calls.
+std::jmp_buf displayLost;
+
+[[noreturn]] int LeaveLostDisplay(Display*) { std::longjmp(displayLost, 1); }
+
+// The connection is dead: its resources went with the server, and telling
+// Xlib to close it would only fail again. The next call connects afresh.
+void ForgetDisplay() {
+  close(ConnectionNumber(Class().display));
+  Class() = BoardClass{};
+}
+
+void ShowBoards(const uint8_t* block) {
+  BoardClass& c = Class();
+  BoardWindow w;
+  OpenView(w.view, block);
+  int screen = DefaultScreen(c.display);
+  CreateMainWindow(w, ClampedPlace(ReadWindowPlace(), kWindowWidth, kWindowHeight,
+                                   DisplayWidth(c.display, screen), DisplayHeight(c.display, screen)));
+  LoadBitmaps(w);
+  w.gc = XCreateGC(c.display, w.main, 0, nullptr);
+  XSetGraphicsExposures(c.display, w.gc, False);
+  CreateButtons(w);
+  SetButtonStates(w.view);
+  XMapSubwindows(c.display, w.main);
+  XMapWindow(c.display, w.main);
+  // The board is painted on the window's first exposure and on every later one.
+  while (!w.destroyed) {
+    XEvent event;
+    XNextEvent(c.display, &event);
+    HandleEvent(w, event);
+  }
+  XFreeGC(c.display, w.gc);
+  ReleaseBitmaps(w);
+  XSync(c.display, False);
+}
+
 }  // namespace
 
 bool ConnectDisplay() {
@@ -405,27 +449,15 @@ bool RegisterBoardClass() {
 }
 
 int16_t RunBoardWindow(const uint8_t* block) {
-  BoardClass& c = Class();
   XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
-  BoardWindow w;
-  OpenView(w.view, block);
-  CreateMainWindow(w, ReadWindowPlace());
-  LoadBitmaps(w);
-  w.gc = XCreateGC(c.display, w.main, 0, nullptr);
-  XSetGraphicsExposures(c.display, w.gc, False);
-  CreateButtons(w);
-  SetButtonStates(w.view);
-  XMapSubwindows(c.display, w.main);
-  XMapWindow(c.display, w.main);
-  // The board is painted on the window's first exposure and on every later one.
-  while (!w.destroyed) {
-    XEvent event;
-    XNextEvent(c.display, &event);
-    HandleEvent(w, event);
+  XIOErrorHandler previousIoHandler = XSetIOErrorHandler(LeaveLostDisplay);
+  if (setjmp(displayLost) == 0) {
+    ShowBoards(block);
+  } else {
+    ForgetDisplay();
+    std::cout << "\n The board window is closed: its display was lost\n" << std::flush;
   }
-  XFreeGC(c.display, w.gc);
-  ReleaseBitmaps(w);
-  XSync(c.display, False);
+  XSetIOErrorHandler(previousIoHandler);
   XSetErrorHandler(previousHandler);
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,12 @@ WindowPlace ReadWindowPlace() {
   std::string path = SettingsFilePath();
   return {ReadSettingInt(path, kSection, "left", kDefaultPlace.left),
           ReadSettingInt(path, kSection, "top", kDefaultPlace.top)};
+}
+
+WindowPlace ClampedPlace(WindowPlace place, int width, int height, int screenWidth,
+                         int screenHeight) {
+  return {std::max(0, std::min(place.left, screenWidth - width)),
+          std::max(0, std::min(place.top, screenHeight - height))};
 }
 
 void SaveWindowPlace(WindowPlace place) {

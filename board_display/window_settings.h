@@ -25,4 +25,9 @@ bool WriteSettingText(const std::string& path, const std::string& section,
                       const std::string& key, const std::string& value);
 
 WindowPlace ReadWindowPlace();
+// The place moved as little as needed for a window of width x height to lie
+// wholly on a screen of screenWidth x screenHeight; on a screen smaller than
+// the window, its top-left corner is the screen's.
+WindowPlace ClampedPlace(WindowPlace place, int width, int height, int screenWidth,
+                         int screenHeight);
 void SaveWindowPlace(WindowPlace place);

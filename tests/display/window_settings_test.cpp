@@ -64,6 +64,23 @@ TEST_F(WindowSettingsTest, SaveThenReadBack) {
   EXPECT_EQ(place.top, 6);
 }
 
+TEST(ClampedPlace, KeepsTheWholeWindowOnTheScreen) {
+  const struct {
+    WindowPlace place, clamped;
+  } cases[] = {
+      {{10, 1}, {10, 1}},          {{-30000, -30000}, {0, 0}}, {{30000, 30000}, {535, 282}},
+      {{535, 282}, {535, 282}},    {{536, -1}, {535, 0}},      {{-5, 400}, {0, 282}},
+  };
+  for (const auto& c : cases) {
+    WindowPlace got = ClampedPlace(c.place, 265, 318, 800, 600);
+    EXPECT_EQ(got.left, c.clamped.left) << c.place.left << "," << c.place.top;
+    EXPECT_EQ(got.top, c.clamped.top) << c.place.left << "," << c.place.top;
+  }
+  WindowPlace small = ClampedPlace({50, 50}, 265, 318, 200, 200);
+  EXPECT_EQ(small.left, 0);
+  EXPECT_EQ(small.top, 0);
+}
+
 TEST_F(WindowSettingsTest, WritingKeepsOtherLines) {
   Write("; user settings\n[Desk]\nleft=1\n\n[Quarnel]\nTOP=3\nwidth=9\n\n[Last]\nx=1\n");
   SaveWindowPlace({40, 30});

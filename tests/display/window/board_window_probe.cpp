@@ -2,7 +2,8 @@
 // boards through PASSBOARDS, checks a screenshot of the window pixel by
 // pixel, or asks the window to close as a window manager would.
 //
-//   board_window_probe show one|game
+//   board_window_probe show one|game [calls]
+//       calls PASSBOARDS that many times in turn (default once)
 //   board_window_probe check <screenshot.ppm> one|game <index> <enabled> <focus>
 //       enabled: five 0/1 digits for "<<", "<", "OK", ">", ">>"; focus 0..4
 //   board_window_probe delete <window id>
@@ -217,9 +218,10 @@ int Delete(const char* windowId) {
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "show" && argc == 3) {
+  if (mode == "show" && (argc == 3 || argc == 4)) {
     std::vector<uint8_t> block = MakeBlock(Boards(argv[2]));
-    std::printf("PASSBOARDS returned %d\n", PASSBOARDS(block.data()));
+    int calls = argc == 4 ? std::atoi(argv[3]) : 1;
+    for (int i = 0; i < calls; ++i) std::printf("PASSBOARDS returned %d\n", PASSBOARDS(block.data()));
     return 0;
   }
   if (mode == "check" && argc == 7) return Check(argv);

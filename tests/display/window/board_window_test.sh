@@ -38,8 +38,8 @@ settings="$XDG_CONFIG_HOME/quarnel.ini"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-open_window() {  # one|game
-  "$probe" show "$1" >"$work/probe.out" 2>&1 &
+open_window() {  # one|game [calls]
+  "$probe" show "$@" >"$work/probe.out" 2>&1 </dev/null &
   probe_pid=$!
   wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Chess Display Board$' | head -1)
   [ -n "$wid" ] || { echo "FAIL: no board window appeared"; cat "$work/probe.out"; exit 1; }
@@ -126,6 +126,15 @@ xdotool key Tab
 xdotool key KP_Enter
 wait_closed "keypad Enter on <<"
 
+# A saved place off the screen: the window opens wholly on the 800 x 600
+# screen, and that is the place saved when it closes.
+printf '[Quarnel]\nleft=-30000\ntop=30000\n' >"$settings"
+open_window one
+[ "$(place)" = "0,282" ] || fail "a saved place of -30000,30000 opens the window at $(place), not 0,282"
+xdotool key Return
+wait_closed "Enter on the clamped window"
+[ "$(saved_place)" = "0,282" ] || fail "settings hold $(saved_place) after the clamped window, not 0,282"
+
 # No display at all: the boards go to the console, and the call still returns 1.
 out=$(env -u DISPLAY "$probe" show one </dev/null)
 case "$out" in
@@ -133,10 +142,25 @@ case "$out" in
   *) fail "without a display the console viewer should show the board: $out" ;;
 esac
 
-# A display whose pixels are no colour values cannot take the board window:
-# nothing is shown, PASSBOARDS returns 0 and the program reports it.
+# The display goes away while the window is open: the call says so and
+# returns, and the next call, with no display left, shows the console viewer.
+open_window game 2
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
+for _ in $(seq 50); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$probe_pid" 2>/dev/null; then fail "losing the display: the call did not return"; kill "$probe_pid"; fi
+wait "$probe_pid"
+code=$?
+probe_pid=
+out=$(cat "$work/probe.out")
+case "$out" in
+  *" The board window is closed: its display was lost"*"PASSBOARDS returned 1"*" Board 21 of 21"*"PASSBOARDS returned 1") ;;
+  *) fail "losing the display should close the window and go on:"$'\n'"$out" ;;
+esac
+[ "$code" = 0 ] || fail "losing the display ended the probe with exit code $code"
+
+# A display whose pixels are no colour values cannot take the board window:
+# nothing is shown, PASSBOARDS returns 0 and the program reports it.
 start_xvfb 8
 out=$("$probe" show one 2>&1)
 [ "$out" = "PASSBOARDS returned 0" ] || fail "on an 8-bit display: $out"
