@@ -6,12 +6,11 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
-#include <unistd.h>
-
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "bitmap_art.h"
 #include "board_view.h"
@@ -380,16 +379,19 @@ std::jmp_buf displayLost;
 
 [[noreturn]] int LeaveLostDisplay(Display*) { std::longjmp(displayLost, 1); }
 
-// The connection is dead: its resources went with the server, and telling
-// Xlib to close it would only fail again. The next call connects afresh.
-void ForgetDisplay() {
-  close(ConnectionNumber(Class().display));
-  Class() = BoardClass{};
+// Xlib sends nothing more over a connection it found broken, but still frees
+// what it holds on this side: the call's GC, the font and the display. The
+// next call connects afresh.
+void ReleaseLostDisplay(BoardWindow& w) {
+  BoardClass& c = Class();
+  if (w.gc) XFreeGC(c.display, w.gc);
+  if (c.font) XFreeFont(c.display, c.font);
+  XCloseDisplay(c.display);
+  c = BoardClass{};
 }
 
-void ShowBoards(const uint8_t* block) {
+void ShowBoards(BoardWindow& w, const uint8_t* block) {
   BoardClass& c = Class();
-  BoardWindow w;
   OpenView(w.view, block);
   int screen = DefaultScreen(c.display);
   CreateMainWindow(w, ClampedPlace(ReadWindowPlace(), kWindowWidth, kWindowHeight,
@@ -451,10 +453,12 @@ bool RegisterBoardClass() {
 int16_t RunBoardWindow(const uint8_t* block) {
   XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
   XIOErrorHandler previousIoHandler = XSetIOErrorHandler(LeaveLostDisplay);
+  // On the heap, so that what the window holds is still known after the jump.
+  auto w = std::make_unique<BoardWindow>();
   if (setjmp(displayLost) == 0) {
-    ShowBoards(block);
+    ShowBoards(*w, block);
   } else {
-    ForgetDisplay();
+    ReleaseLostDisplay(*w);
     std::cout << "\n The board window is closed: its display was lost\n" << std::flush;
   }
   XSetIOErrorHandler(previousIoHandler);
