@@ -44,12 +44,6 @@ void AppendVisible(std::string& shown, char ch) {
   }
 }
 
-std::string Visible(std::string_view text) {
-  std::string shown;
-  for (char ch : text) AppendVisible(shown, ch);
-  return shown;
-}
-
 }  // namespace
 
 void WriteText(std::string_view text) {
@@ -70,6 +64,12 @@ void WriteText(std::string_view text) {
     AppendVisible(shown, ch);
   }
   c.out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
+}
+
+std::string VisibleText(std::string_view text) {
+  std::string shown;
+  for (char ch : text) AppendVisible(shown, ch);
+  return shown;
 }
 
 void WriteChar(char c) { WriteText(std::string_view(&c, 1)); }
@@ -115,7 +115,7 @@ std::string ReadLine(std::size_t limit) {
 }
 
 void SetConsoleTitle(const std::string& title) {
-  TheConsole().title = Visible(title);
+  TheConsole().title = VisibleText(title);
   if (OutputIsTerminal()) {
     *TheConsole().out << "\033]0;" << TheConsole().title << "\007";
   }

@@ -12,6 +12,9 @@
 // other control byte but LF and tab in a visible form ("^[" for ESC, "^G"
 // for BEL, "^?" for DEL), so that no text can drive the terminal.
 void WriteText(std::string_view text);
+// The text with every control byte but LF and tab in that visible form, CR
+// included: for texts that reach the terminal other than by WriteText.
+std::string VisibleText(std::string_view text);
 void WriteChar(char c);
 // Writes character 7 as it is: the terminal sounds its bell.
 void SoundBell();

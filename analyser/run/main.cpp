@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/run_driver.h"
 #include "support/command_line.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   CommandLineSettings& settings = CommandLine();
   std::string error;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), settings, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", VisibleText(error).c_str());
     return kExitCommandLineError;
   }
   if (settings.help) {

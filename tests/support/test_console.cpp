@@ -48,6 +48,10 @@ TEST(Console, WriteTextShowsControlBytesVisibly) {
   }
 }
 
+TEST(Console, VisibleTextShowsEveryControlByteButLfAndTab) {
+  EXPECT_EQ(VisibleText("a\rb\nc\td\033[6n\x7F"), "a^Mb\nc\td^[[6n^?");
+}
+
 TEST(Console, OnlyTheProgramsOwnBellReachesTheTerminal) {
   ConsoleCapture console;
   WriteChar('\a');
