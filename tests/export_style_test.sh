@@ -59,16 +59,25 @@ done
 
 expected=$(summary clean.pgn "$plies,5") || exit 1
 echo "$expected"
+# compare FILE WHAT [LINES]: the summary of FILE with option r, or only the
+# summary lines that match LINES, is the clean collection's.
 compare() {
-  local actual
+  local actual want
   actual=$(summary "$1" "$plies,5 r") || { status=1; return; }
-  if [ "$actual" != "$expected" ]; then
+  want=$expected
+  if [ -n "${3:-}" ]; then
+    actual=$(grep -E "$3" <<< "$actual")
+    want=$(grep -E "$3" <<< "$expected")
+  fi
+  if [ "$actual" != "$want" ]; then
     echo "$2 with option r differs:"
-    diff <(echo "$expected") <(echo "$actual")
+    diff <(echo "$want") <(echo "$actual")
     status=1
   fi
 }
 compare server.pgn "server style"
 compare compact.pgn "compact style"
-[ -n "$annotated" ] && compare "$annotated" "the annotated file"
+# pgn-extract writes some moves otherwise (Nc5 for N3c5), so the count of
+# distinct move texts may differ from the annotated file's.
+[ -n "$annotated" ] && compare "$annotated" "the annotated file" 'Games|Positions|Transitions'
 exit $status
