@@ -99,43 +99,49 @@ void StripAnnotations(std::string& text, std::size_t start) {
   text.replace(start, std::string::npos, cleaned);
 }
 
-void RecomputeMoveSection(int g) {
-  GameEntry& game = GameAt(g);
+SectionFound FindMoveSection(GameEntry& game) {
   int tokenLength = TokenLengthByLastChar(game.text);
-  if (tokenLength == 0) {
-    Beep();
-    WriteText("end string error, game#");
-    WriteInt(g);
-    WriteText(" ref 8472");
-    EndLine();
-    return;
-  }
+  if (tokenLength == 0) return SectionFound::NoToken;
   int moveStart = FindFirstMove(game.text);
-  if (moveStart < 0) return;
+  if (moveStart < 0) return SectionFound::NoMoveOne;
   int moveLength = static_cast<int>(game.text.size()) - moveStart - tokenLength - 1;
   game.moveStart = static_cast<int16_t>(moveStart);
   // A text cut shorter than its token leaves no move section rather than a negative one.
   game.moveLength = static_cast<int16_t>(std::max(moveLength, 0));
+  return SectionFound::Yes;
+}
+
+void RecomputeMoveSection(int g) {
+  if (FindMoveSection(GameAt(g)) == SectionFound::NoToken) ReportLostToken(g);
+}
+
+void ReportLostToken(int g) {
+  Beep();
+  WriteText("end string error, game#");
+  WriteInt(g);
+  WriteText(" ref 8472");
+  EndLine();
+}
+
+SectionFound CleanGame(GameEntry& game) {
+  const std::string_view section = std::string_view(game.text).substr(game.moveStart);
+  if (!NeedsCleaning(section)) return SectionFound::Yes;
+  const bool annotated = HoldsAnnotations(section);
+  std::string cleaned;
+  CleanMoveSection(section, cleaned);
+  const auto removed = static_cast<int>(section.size() - cleaned.size());
+  game.text.replace(game.moveStart, std::string::npos, cleaned);
+  if (annotated) return FindMoveSection(game);
+  // Only signs and move numbers went, all from inside the move section: the
+  // first move and the result token are left as they were.
+  game.moveLength = static_cast<int16_t>(std::max(game.moveLength - removed, 0));
+  return SectionFound::Yes;
 }
 
 void RemoveAnnotations() {
   GameStore& store = Games();
-  std::string cleaned;
   for (int g = 1; g <= store.count; ++g) {
-    GameEntry& game = GameAt(g);
-    const std::string_view section = std::string_view(game.text).substr(game.moveStart);
-    if (!NeedsCleaning(section)) continue;
-    const bool annotated = HoldsAnnotations(section);
-    CleanMoveSection(section, cleaned);
-    const auto removed = static_cast<int16_t>(section.size() - cleaned.size());
-    game.text.replace(game.moveStart, std::string::npos, cleaned);
-    if (annotated) {
-      RecomputeMoveSection(g);
-    } else {
-      // Only signs and move numbers went, all from inside the move section:
-      // the first move and the result token are left as they were.
-      game.moveLength = static_cast<int16_t>(std::max(game.moveLength - removed, 0));
-    }
+    if (CleanGame(GameAt(g)) == SectionFound::NoToken) ReportLostToken(g);
   }
   EndLine();
   WriteText(" annotations removed");

@@ -22,3 +22,14 @@ void CleanMoveSection(std::string_view section, std::string& cleaned);
 void StripAnnotations(std::string& text, std::size_t start = 0);
 // Sets moveStart and moveLength of game g (from 1) from its changed text.
 void RecomputeMoveSection(int g);
+// The notice that game g has lost its result token.
+void ReportLostToken(int g);
+
+struct GameEntry;
+enum class SectionFound { Yes, NoToken, NoMoveOne };
+// Sets moveStart and moveLength of game from its text, unless the text has
+// lost its result token or its first move.
+SectionFound FindMoveSection(GameEntry& game);
+// What option r does to one game, where it needs it: its move section cleaned
+// and found again. Writes nothing.
+SectionFound CleanGame(GameEntry& game);
