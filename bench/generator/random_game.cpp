@@ -24,6 +24,15 @@ std::string_view ChooseOpening(Random& random) {
   return {};
 }
 
+// The board as a position of the tree: the marker cell of a two-square
+// advance is no part of it.
+Board WithoutMarker(Board board) {
+  for (BoardCell& cell : board.cells) {
+    if (cell.marker != 0) cell = BoardCell{};
+  }
+  return board;
+}
+
 [[noreturn]] void Fail(const GameRecord& game, const std::string& what) {
   std::fprintf(stderr, "generator: %s after", what.c_str());
   for (const std::string& move : game.moves) std::fprintf(stderr, " %s", move.c_str());
@@ -34,7 +43,10 @@ std::string_view ChooseOpening(Random& random) {
 // The game being generated, on the generator's board and on the program's model.
 class GamePlay {
 public:
-  GamePlay() { model_.GetBoard(false, board_); }
+  GamePlay() {
+    model_.GetBoard(false, board_);
+    seen_.push_back(board_);
+  }
 
   uint8_t Side() const { return game_.moves.size() % 2 == 0 ? White : Black; }
 
@@ -69,6 +81,17 @@ public:
     return -1;
   }
 
+  // Whether the move would bring back a board of this game, with either
+  // side to move: real games seldom repeat one, random moves often would,
+  // and the loop scan counts every repeated board as a loop.
+  bool Repeats(std::size_t index) const {
+    const Board after = WithoutMarker(BoardAfter(board_, Side(), pseudo_[index]));
+    for (const Board& earlier : seen_) {
+      if (std::memcmp(&earlier, &after, sizeof after) == 0) return true;
+    }
+    return false;
+  }
+
   std::string Text(std::size_t index) { return MoveText(probe_, board_, Side(), rights_, pseudo_, index); }
 
   // Plays the move on both boards; false, with nothing changed, when the
@@ -83,6 +106,7 @@ public:
     Board modelBoard;
     model_.GetBoard(false, modelBoard);
     if (std::memcmp(&modelBoard, &board_, sizeof board_) != 0) Fail(game_, "the model's board differs");
+    seen_.push_back(WithoutMarker(board_));
     return true;
   }
 
@@ -96,8 +120,16 @@ private:
   CastlingRights rights_;
   std::vector<GeneratedMove> pseudo_;
   std::size_t drawn_ = 0;
+  std::vector<Board> seen_;  // the positions of the game so far, markers cleared
   GameRecord game_{{}, "*"};
 };
+
+// Plays the move; a move the program's model refuses is counted.
+bool PlayCounted(GamePlay& play, std::size_t index) {
+  if (play.Play(index, play.Text(index))) return true;
+  refusedMoves.fetch_add(1, std::memory_order_relaxed);
+  return false;
+}
 
 }  // namespace
 
@@ -136,9 +168,10 @@ GameRecord PlayRandomGame(Random& random, int plies) {
       return play.Game();
     }
     if (static_cast<int>(play.Game().moves.size()) >= plies) break;
-    // A legal move the program cannot read is passed over.
-    while (chosen >= 0 && !play.Play(static_cast<std::size_t>(chosen), play.Text(static_cast<std::size_t>(chosen)))) {
-      refusedMoves.fetch_add(1, std::memory_order_relaxed);
+    // A move that repeats a position, or that the program cannot read, is
+    // passed over; when every legal move is, the game ends there.
+    while (chosen >= 0 && (play.Repeats(static_cast<std::size_t>(chosen)) ||
+                           !PlayCounted(play, static_cast<std::size_t>(chosen)))) {
       chosen = play.NextRandomLegal(random);
     }
     if (chosen < 0) break;
