@@ -3,7 +3,8 @@
 # reads every game without an error or a warning, and writes back the very
 # move texts it was given (so the notation is the standard one: origins only
 # where needed, check and mate signs, promotions). The same seed gives the
-# same file, and the program itself reads every game.
+# same file, and the program itself reads every game and finds no game that
+# repeats a board.
 # Exit 77 (skipped) when pgn-extract is not installed.
 set -u
 generator=$1
@@ -39,6 +40,11 @@ printf '8,5\n\nq\n' > input
 XDG_CONFIG_HOME=$work VELLIX_CONSOLE=1 timeout 60 "$program" games.pgn < input > output 2>&1
 grep -q "^ Number of Games        :  $games\$" output || { fail "the program did not read all games:"; tail -20 output; }
 grep -q 'Press Enter to continue' output && fail "the program paused on a game"
+
+# The loop scan, 24 plies: no game brings back a board of its own.
+printf '24,5 l\n\nq\n' > input
+XDG_CONFIG_HOME=$work VELLIX_CONSOLE=1 timeout 60 "$program" games.pgn < input > output 2>&1
+grep -q '^ No repeating moves found$' output || { fail "the loop scan found games that repeat a board:"; sed -n '/Scanning/,$p' output | head -20; }
 
 [ $failed = 0 ] && echo "$games generated games pass pgn-extract and the program"
 exit $failed
