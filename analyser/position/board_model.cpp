@@ -48,10 +48,16 @@ void PositionModel::Reset(bool clearRecordedCount) {
   }
 }
 
-void PositionModel::SetPosition(const Board& board, int16_t plyCount) {
+void PositionModel::SetPosition(const Board& board, int16_t plyCount) { RestoreState({board, {}, plyCount}); }
+
+PlayState PositionModel::SaveState() const { return {board_, {castling_[0], castling_[1]}, plyCount_}; }
+
+void PositionModel::RestoreState(const PlayState& state) {
   Reset(true);
-  board_ = board;
-  plyCount_ = plyCount;
+  board_ = state.board;
+  castling_[0] = state.castling[0];
+  castling_[1] = state.castling[1];
+  plyCount_ = state.plyCount;
 }
 
 void PositionModel::GetBoard(bool clearMarker, Board& board) const {

@@ -120,6 +120,14 @@ constexpr int kPrimeTableSize = 192;
 
 using CandidateList = std::array<Square, kCandidateListSize>;
 
+// A position with what play needs to go on from it: the board (marker cell
+// included), the castling state of both sides and the ply count.
+struct PlayState {
+  Board board{};
+  CastlingState castling[2]{};
+  int16_t plyCount = 0;
+};
+
 class PositionModel {
 public:
   // Obtains the history block and sets up the starting position.
@@ -171,6 +179,10 @@ public:
   // side to move follows from it), empty history and all castling rights.
   // Positions that no short game reaches are set up this way.
   void SetPosition(const Board& board, int16_t plyCount);
+  // The position as it stands, and putting one back (history emptied), so
+  // that a walk can go on from any position it has passed.
+  PlayState SaveState() const;
+  void RestoreState(const PlayState& state);
 
 private:
   BoardCell& Cell(int file, int rank) { return board_.cells[CellIndex(file, rank)]; }
