@@ -12,14 +12,6 @@
 
 namespace {
 
-// Rounded half away from zero, as the console writes reals.
-// Counts are shown as unsigned 16-bit numbers.
-std::string CountText(int16_t value, int width) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%*u", width, static_cast<unsigned>(static_cast<uint16_t>(value)));
-  return buffer;
-}
-
 std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -69,18 +61,28 @@ std::string RatingText(double rating) {
   return text.find("77.") == std::string::npos ? text : std::string();
 }
 
-std::string FormatCandidateRow(int v, const Candidate& c) {
+// Counts are shown as unsigned 16-bit numbers.
+std::string CountText(int16_t value, int width) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%*u", width, static_cast<unsigned>(static_cast<uint16_t>(value)));
+  return buffer;
+}
+
+ResultShares SharesOf(const Candidate& c) {
   // The total is formed wide: saturated tallies of 32767 each would wrap in
   // 16 bits and give percentages far beyond 100.
   double total = GamesThrough(c);
-  double white = 0.0;
-  double drawn = 0.0;
-  double black = 0.0;
+  ResultShares shares;
   if (total > 0) {
-    white = c.whiteWins / total * 100.0;
-    drawn = c.draws / total * 100.0;
-    black = std::fabs(100.0 - (white + drawn));
+    shares.white = c.whiteWins / total * 100.0;
+    shares.drawn = c.draws / total * 100.0;
+    shares.black = std::fabs(100.0 - (shares.white + shares.drawn));
   }
+  return shares;
+}
+
+std::string FormatCandidateRow(int v, const Candidate& c) {
+  const auto [white, drawn, black] = SharesOf(c);
   std::string row = RightAligned(std::to_string(v), 4);
   row += ' ' + RightAligned(c.moveText, 8);
   row += ' ' + CountText(c.occurrences, 5);

@@ -33,5 +33,16 @@ std::string FormatCandidateRow(int v, const Candidate& c);
 void PrintCandidateRow(int v, const Candidate& c);
 // The rating as shown: width 7, two decimals, empty when it reads "77.".
 std::string RatingText(double rating);
+// A count as the table shows it (an unsigned 16-bit number), right-aligned
+// in width characters (0: no padding).
+std::string CountText(int16_t value, int width);
+
+// The White, draw and Black percentages of the games through a candidate.
+struct ResultShares {
+  double white = 0.0;
+  double drawn = 0.0;
+  double black = 0.0;
+};
+ResultShares SharesOf(const Candidate& c);
 // Total games through the candidate; 0 marks the end of a line.
 int32_t GamesThrough(const Candidate& c);
