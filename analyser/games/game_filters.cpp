@@ -56,31 +56,6 @@ bool PlayerPasses(const GameFilter& filter, std::string_view tags) {
   return TagContains(tags, "White", filter.player) || TagContains(tags, "Black", filter.player);
 }
 
-// A part of digits only, up to 9 of them; -1 otherwise ("??", "", "1a").
-int32_t NumberPart(std::string_view part) {
-  if (part.empty() || part.size() > 9) return -1;
-  int32_t value = 0;
-  for (char c : part) {
-    if (!IsDigit(c)) return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// Year, month and day of a date text and how many parts it gives; a part
-// that is not a number ("??") is -1.
-int SplitDate(std::string_view text, std::array<int32_t, 3>& parts) {
-  parts = {0, 0, 0};
-  int given = 0;
-  while (given < 3) {
-    std::size_t dot = text.find('.');
-    parts[given++] = NumberPart(text.substr(0, dot));
-    if (dot == std::string_view::npos) return given;
-    text = text.substr(dot + 1);
-  }
-  return text.empty() ? given : 4;
-}
-
 // -1, 0 or 1 as the game's date lies before, within or after the date
 // given; 2 when a part that decides it is unknown (a 0 counts as unknown,
 // as some files write 00 for it).
@@ -112,8 +87,8 @@ bool DatesPass(const GameFilter& filter, std::string_view tags) {
 bool EloAtLeast(std::string_view tags, std::string_view name, int32_t minimum) {
   std::string_view value;
   if (!FindTag(tags, name, value)) return false;
-  int32_t elo = NumberPart(value);
-  return elo >= minimum;
+  const std::string elo(value);
+  return IsNumber(elo) && ToNumberOrZero(elo) >= minimum;
 }
 
 }  // namespace
@@ -126,18 +101,6 @@ bool PassesFilter(const GameFilter& filter, std::string_view tags) {
   if (!PlayerPasses(filter, tags) || !DatesPass(filter, tags)) return false;
   if (filter.minimumElo <= 0) return true;
   return EloAtLeast(tags, "WhiteElo", filter.minimumElo) && EloAtLeast(tags, "BlackElo", filter.minimumElo);
-}
-
-bool ParseFilterDate(const std::string& text, TagDate& date) {
-  std::array<int32_t, 3> parts;
-  const int given = SplitDate(text, parts);
-  if (given > 3) return false;
-  for (int i = 0; i < given; ++i) {
-    if (parts[i] < 1) return false;
-  }
-  if (parts[0] > 9999 || parts[1] > 12 || parts[2] > 31) return false;
-  date = TagDate{parts[0], parts[1], parts[2]};
-  return true;
 }
 
 std::string NormalisePlayerName(std::string name) {

@@ -5,15 +5,9 @@
 #include <string>
 #include <string_view>
 
-enum class PlayerColour { Either, White, Black };
+#include "support/date_text.h"
 
-// A date as far as it is known: year, month and day, 0 for a part not given
-// or unknown ("??").
-struct TagDate {
-  int32_t year = 0;
-  int32_t month = 0;
-  int32_t day = 0;
-};
+enum class PlayerColour { Either, White, Black };
 
 struct GameFilter {
   std::string player;  // kept form (see NormalisePlayerName); empty: any
@@ -30,9 +24,6 @@ bool FilterIsSet(const GameFilter& filter);
 // separated by CR or LF) passes every filter that is set.
 bool PassesFilter(const GameFilter& filter, std::string_view tags);
 
-// A date given as YYYY, YYYY.MM or YYYY.MM.DD, every part known; false
-// for anything else.
-bool ParseFilterDate(const std::string& text, TagDate& date);
 // The name in the form the reader stores tag values: blanks squeezed, none
 // around a dot.
 std::string NormalisePlayerName(std::string name);

@@ -27,7 +27,7 @@ GameFilter Player(const std::string& name, PlayerColour colour = PlayerColour::E
 
 TagDate Date(const std::string& text) {
   TagDate date;
-  EXPECT_TRUE(ParseFilterDate(text, date)) << text;
+  EXPECT_TRUE(ParseDate(text, date)) << text;
   return date;
 }
 
@@ -112,7 +112,7 @@ TEST(GameFilter, DatesOfTheCommandLine) {
   };
   for (const auto& [text, valid] : cases) {
     TagDate date;
-    EXPECT_EQ(ParseFilterDate(text, date), valid) << text;
+    EXPECT_EQ(ParseDate(text, date), valid) << text;
   }
   TagDate date = Date("2024.3");
   EXPECT_EQ(date.year, 2024);
