@@ -6,4 +6,5 @@ constexpr int kExitGamesFileNotLoaded = 1;
 constexpr int kExitCommandLineError = 2;
 constexpr int kExitIncomplete = 3;  // a bad move or a full table: the processing-incomplete report
 constexpr int kExitTerminated = 4;  // a terminating error, or cycle handling that gave up
+constexpr int kExitExportNotWritten = 5;
 constexpr int kExitErrorWindow = 999;  // the shell sees 999 mod 256 = 231

@@ -86,6 +86,6 @@ void ReportIncomplete(const std::string& reason) {
   EndLine();
   WriteText(" The program will terminate. Press Enter... ");
   FlushConsole();
-  ReadLine(kShortStringMax);
+  AwaitEnter();
   CloseAndEnd();
 }

@@ -29,6 +29,7 @@ constexpr const char* kExitCodes =
     "            2 after an unknown option or a bad option value;\n"
     "            3 when processing is incomplete (a bad move, a full table);\n"
     "            4 after a terminating error;\n"
+    "            5 when an export file cannot be written;\n"
     "            231 (999) after an error window was shown.\n";
 
 }  // namespace

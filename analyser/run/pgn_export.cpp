@@ -10,13 +10,13 @@ namespace {
 constexpr std::size_t kLineWidth = 79;
 
 // Words joined by blanks into lines of at most kLineWidth characters; no
-// blank after "(" or before ")".
+// blank before ")".
 struct PgnLines {
   std::FILE* out;
   std::string line;
 
   void Put(std::string_view word) {
-    const bool joined = line.empty() || line.back() == '(' || word == ")";
+    const bool joined = line.empty() || word == ")";
     if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
       Flush();
     } else if (!joined) {
@@ -64,10 +64,10 @@ void PutWords(PgnLines& lines, const std::string& text) {
 
 // The move with its number (every move has one, as a comment comes before
 // each), then its counts as the candidate table shows them.
-void PutMove(PgnLines& lines, int16_t ply, const KeptMove& move) {
+void PutMove(PgnLines& lines, int16_t ply, const KeptMove& move, const char* opening) {
   const Candidate& c = move.candidate;
   std::string number = std::to_string((ply + 1) / 2) + (ply % 2 == 1 ? "." : "...");
-  lines.Put(number + move.san);
+  lines.Put(opening + number + move.san);
   const auto [white, drawn, black] = SharesOf(c);
   std::string comment = "{" + CountText(c.occurrences, 0) + " games, White " + FormatReal(white, 0, 1) +
                         "%, draws " + FormatReal(drawn, 0, 1) + "%, Black " + FormatReal(black, 0, 1) + "%";
@@ -109,13 +109,12 @@ ExportCounts WriteTreePgn(std::FILE* out, const std::string& gamesFileName) {
       if (f.closesVariation) lines.Put(")");
       stack.pop_back();
     } else if (f.next == 0) {
-      PutMove(lines, f.ply, f.moves[0]);
+      PutMove(lines, f.ply, f.moves[0], "");
       ++counts.moves;
       f.next = 1;
     } else if (f.next < f.moves.size()) {
       const KeptMove& move = f.moves[f.next++];
-      lines.Put("(");
-      PutMove(lines, f.ply, move);
+      PutMove(lines, f.ply, move, "(");
       ++counts.moves;
       Frame variation{static_cast<int16_t>(f.ply + 1), movesAfter(move, f.ply + 1), 0, true};
       stack.push_back(std::move(variation));

@@ -7,6 +7,11 @@
 
 namespace {
 
+bool& PausesWait() {
+  static bool wait = true;
+  return wait;
+}
+
 // The first character of a non-empty answer, in upper case.
 char FirstUpper(const std::string& answer) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
@@ -47,8 +52,18 @@ void PressEnterToContinue() {
   EndLine();
   WriteText(" Press Enter to continue... ");
   FlushConsole();
-  ReadLine(255);
+  AwaitEnter();
 }
+
+void AwaitEnter() {
+  if (PausesWait()) {
+    ReadLine(255);
+  } else {
+    EndLine();
+  }
+}
+
+void SetPausesWait(bool wait) { PausesWait() = wait; }
 
 char AskExistingFile(const std::string& fileName) {
   EndLine();

@@ -10,5 +10,10 @@ void CheckQuit(const std::string& entry);
 void Beep();
 bool AskYesNo();
 void PressEnterToContinue();
+// Waits for the Enter that ends a pause. A run whose start-up questions were
+// answered on the command line does not stop before the browser: there the
+// pause only ends its line.
+void AwaitEnter();
+void SetPausesWait(bool wait);
 // Returns 'A', 'O' or 'C'.
 char AskExistingFile(const std::string& fileName);

@@ -8,6 +8,7 @@
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
+#include "support/command_line.h"
 #include "tree/cycle_detection.h"
 #include "tree/looping_games.h"
 #include "tree/position_table.h"
@@ -57,6 +58,7 @@ void PrintSummary() {
   const RunState& state = State();
   EndLine();
   WriteSummaryLine(" Number of Games        : ", Games().count);
+  if (FilterIsSet(Games().filter)) WriteSummaryLine(" Left Out by Filters    : ", Games().filteredOut);
   WriteSummaryLine(" Total Positions        : ", state.uniquePositions);
   WriteSummaryLine(" Total Unique Moves     : ", state.uniqueTextMoves);
   WriteSummaryLine(" Total Move Transitions : ", state.transitions);
@@ -74,7 +76,7 @@ void AnalyseTree() {
   WriteText(" Analysis complete");
   EndLine();
   EndLine();
-  WriteText("  At any time, enter H for HELP");
+  if (!ExportsTree(CommandLine())) WriteText("  At any time, enter H for HELP");
   BackSolve(Positions(), Transitions(), State().transitions, Settings().minimumGames, Ratings());
 }
 

@@ -9,6 +9,7 @@
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "run/startup_dialogue.h"
+#include "support/command_line.h"
 #include "support/error_reports.h"
 #include "support/text_utils.h"
 #include "tree/cycle_detection.h"
@@ -24,6 +25,9 @@ void StartUp() {
 }
 
 void LoadGamesFile() {
+  GameFilter filter = CommandLine().filter;
+  filter.player = NormalisePlayerName(filter.player);
+  Games().filter = filter;
   std::string message;
   if (LoadGames(Settings().inputFileName, message)) return;
   MarkRunFailed(kExitGamesFileNotLoaded);
@@ -32,7 +36,7 @@ void LoadGamesFile() {
   EndLine();
   EndLine();
   WriteText(" Program will terminate. Press Enter... ");
-  ReadLine(255);
+  AwaitEnter();
   CloseAndEnd();
 }
 
@@ -45,14 +49,15 @@ void ApplyRunOption() {
   if (Settings().runOption == OptionRemoveAnnotations) RemoveAnnotations();
 }
 
-[[noreturn]] void ShutDown() {
+// A run that ends without the browser has no window to keep in view.
+[[noreturn]] void ShutDown(bool pause) {
   DisposePositionModel();
   DisposeErrorReporter();
   EndLine();
   WriteText(" Done");
   EndLine();
   FlushConsole();
-  Pause(8);
+  if (pause) Pause(8);
   FreeGames();
   ReleaseTables();
   CloseAndEnd();
@@ -63,6 +68,7 @@ void ApplyRunOption() {
 void RunQuarnel() {
   StartUp();
   RunStartupDialogue();
+  OpenExports();
   LoadGamesFile();
   ApplyRunOption();
   PrepareTables();
@@ -70,6 +76,11 @@ void RunQuarnel() {
   CompleteTables();
   PrintSummary();
   AnalyseTree();
-  BrowseTree();
-  ShutDown();
+  const bool exporting = ExportsTree(CommandLine());
+  if (exporting) {
+    WriteExports();
+  } else {
+    BrowseTree();
+  }
+  ShutDown(!exporting);
 }

@@ -14,6 +14,11 @@ void PrintSummary();
 void AnalyseTree();
 // Option l: the looping-game scan in place of the analysis.
 void ScanLoopingGames();
+// Creates the files of the exports asked for on the command line; a folder
+// that cannot be written ends the run before the games are read.
+void OpenExports();
+// Writes the exports and puts each in place of the file named.
+void WriteExports();
 // The interactive tree browser; returns when the user quits.
 void BrowseTree();
 // Releases the analysis tables at shutdown.

@@ -3,8 +3,10 @@
 #include <initializer_list>
 
 #include "run/console_window.h"
+#include "run/exit_codes.h"
 #include "run/prompt_helpers.h"
 #include "run/run_state.h"
+#include "support/command_line.h"
 #include "support/field_editor.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
@@ -112,6 +114,11 @@ void FindGamesFile(RunSettings& settings, bool& firstTime) {
     EndLine();
     WriteText(" Could not find " + settings.inputFileName);
     EndLine();
+    // A run answered from the command line has no one to edit the name.
+    if (AnswersRunEntry(CommandLine())) {
+      MarkRunFailed(kExitGamesFileNotLoaded);
+      CloseAndEnd();
+    }
     if (firstTime) {
       EndLine();
       WriteText(" Help \"H\" is available at the following \"Plies\" prompt");
@@ -222,5 +229,14 @@ void RunStartupDialogue() {
   if (!settings.fileDropped) settings.inputFileName = "Trial.txt";
   AskGamesFile(settings);
   FindGamesFile(settings, firstTime);
-  TakePliesAndMinimum(settings, AskRunEntry(settings, firstTime));
+  const CommandLineSettings& given = CommandLine();
+  if (!AnswersRunEntry(given)) {
+    TakePliesAndMinimum(settings, AskRunEntry(settings, firstTime));
+    return;
+  }
+  // Checked when the command line was read: no substitution messages.
+  settings.plies = given.plies > 0 ? given.plies : kDefaultPlies;
+  settings.minimumGames = given.minimumGames > 0 ? given.minimumGames : kDefaultMinimumGames;
+  settings.runOption = given.runOption > 0 ? given.runOption : int16_t{OptionNormal};
+  SetPausesWait(false);
 }

@@ -3,7 +3,24 @@
 #include <algorithm>
 #include <string_view>
 
+#include "support/text_utils.h"
+
 namespace {
+
+// A number from 1 to highest, or 0 for anything else.
+int32_t NumberInRange(const std::string& text, int32_t highest) {
+  if (text.empty() || text.size() > 5 || !IsNumber(text)) return 0;
+  int32_t value = ToNumberOrZero(text);
+  return value >= 1 && value <= highest ? value : 0;
+}
+
+// The run option of the plies question's letters: 2 for r, 3 for l, 0 for
+// anything else.
+int16_t RunOptionOf(const std::string& letters) {
+  if (letters == "r" || letters == "R") return 2;
+  if (letters == "l" || letters == "L") return 3;
+  return 0;
+}
 
 // Adding an option is adding a row: its names, its value, its help line and
 // the field it fills.
@@ -18,6 +35,44 @@ constexpr CommandLineOption kOptions[] = {
        s.version = true;
        return true;
      }},
+    {"--player", nullptr, "NAME", "only games with NAME in the White or Black tag (any case)",
+     [](CommandLineSettings& s, const std::string& v) {
+       s.filter.player = v;
+       return !v.empty();
+     }},
+    {"--color", nullptr, "white|black", "with --player: only games where that player has that colour",
+     [](CommandLineSettings& s, const std::string& v) {
+       if (v == "white") s.filter.colour = PlayerColour::White;
+       if (v == "black") s.filter.colour = PlayerColour::Black;
+       return v == "white" || v == "black";
+     }},
+    {"--since", nullptr, "DATE", "only games of DATE or later (YYYY, YYYY.MM or YYYY.MM.DD)",
+     [](CommandLineSettings& s, const std::string& v) { return s.filter.hasSince = ParseDate(v, s.filter.since); }},
+    {"--until", nullptr, "DATE",
+     "only games of DATE or earlier; with a date filter, a game\n"
+     "                            whose date is unknown in the part compared is left out",
+     [](CommandLineSettings& s, const std::string& v) { return s.filter.hasUntil = ParseDate(v, s.filter.until); }},
+    {"--min-elo", nullptr, "N", "only games where WhiteElo and BlackElo are both N or more",
+     [](CommandLineSettings& s, const std::string& v) {
+       s.filter.minimumElo = NumberInRange(v, 99999);
+       return s.filter.minimumElo > 0;
+     }},
+    {"--plies", nullptr, "N", "answer the plies question: depth 1 to 1000 (default 24)",
+     [](CommandLineSettings& s, const std::string& v) { return (s.plies = static_cast<int16_t>(NumberInRange(v, 1000))) > 0; }},
+    {"--min-games", nullptr, "N", "answer it: minimum games 1 to 1000 (default 5)",
+     [](CommandLineSettings& s, const std::string& v) { return (s.minimumGames = static_cast<int16_t>(NumberInRange(v, 1000))) > 0; }},
+    {"--options", nullptr, "LETTERS", "answer it: r removes annotations, l lists looping games",
+     [](CommandLineSettings& s, const std::string& v) { return (s.runOption = RunOptionOf(v)) > 0; }},
+    {"--export-pgn", nullptr, "FILE", "write the tree to FILE as PGN with variations; no browser",
+     [](CommandLineSettings& s, const std::string& v) {
+       s.exportPgn = v;
+       return !v.empty();
+     }},
+    {"--export-tsv", nullptr, "FILE", "write the tree's moves to FILE as a tab-separated table",
+     [](CommandLineSettings& s, const std::string& v) {
+       s.exportTsv = v;
+       return !v.empty();
+     }},
 };
 
 constexpr std::size_t kHelpColumn = 28;
@@ -30,6 +85,16 @@ const CommandLineOption* FindOption(std::span<const CommandLineOption> options, 
 }
 
 std::string SeeHelp() { return " (see quarnel --help)"; }
+
+// Options that cannot go together; empty when they all can.
+std::string CombinationError(const CommandLineSettings& s) {
+  if (s.filter.colour != PlayerColour::Either && s.filter.player.empty()) return "--color needs --player";
+  if (!ExportsTree(s)) return "";
+  if (s.runOption == 3) return "option l lists looping games and makes no tree to export";
+  if (s.exportPgn == s.exportTsv) return "--export-pgn and --export-tsv need two different files";
+  if (s.gamesFiles.empty()) return "an export needs the games file on the command line";
+  return "";
+}
 
 }  // namespace
 
@@ -71,8 +136,18 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings
       return false;
     }
   }
+  if (std::string combination = CombinationError(settings); !combination.empty()) {
+    error = "quarnel: " + combination + SeeHelp();
+    return false;
+  }
   return true;
 }
+
+bool AnswersRunEntry(const CommandLineSettings& s) {
+  return s.plies > 0 || s.minimumGames > 0 || s.runOption > 0 || ExportsTree(s);
+}
+
+bool ExportsTree(const CommandLineSettings& s) { return !s.exportPgn.empty() || !s.exportTsv.empty(); }
 
 std::string OptionsHelp(std::span<const CommandLineOption> options) {
   std::string help;

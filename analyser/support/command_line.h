@@ -1,15 +1,25 @@
 #pragma once
 // The command line: options in the usual form (-h, --help, --name value)
 // and the words that are not options, of which the games file is one.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "games/game_filters.h"
 
 // Where the options put what they ask for.
 struct CommandLineSettings {
   bool help = false;
   bool version = false;
   std::vector<std::string> gamesFiles;  // every word that is not an option
+  GameFilter filter;                    // the player's name as given
+  // Answers to the plies question; 0 where it is still to be asked.
+  int16_t plies = 0;
+  int16_t minimumGames = 0;
+  int16_t runOption = 0;
+  std::string exportPgn;  // empty: not asked for
+  std::string exportTsv;
 };
 
 struct CommandLineOption {
@@ -23,6 +33,10 @@ struct CommandLineOption {
 
 // The program's options, one row each.
 std::span<const CommandLineOption> CommandLineOptions();
+// Whether the command line answers the plies question.
+bool AnswersRunEntry(const CommandLineSettings& settings);
+// Whether the run writes an export and ends without the browser.
+bool ExportsTree(const CommandLineSettings& settings);
 
 // The settings of this run, as main parsed them.
 CommandLineSettings& CommandLine();

@@ -378,7 +378,7 @@ void AnnounceRestart(int attempt) {
   EndLine();
   WriteText(" Press enter to try again...");
   FlushConsole();
-  ReadLine(kShortStringMax);
+  AwaitEnter();
   EndLine();
   WriteText(" Alternative: close window, restart & run loop detection, eg., '24,5 L'");
   EndLine();

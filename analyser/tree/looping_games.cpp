@@ -7,6 +7,7 @@
 #include "games/game_store.h"
 #include "games/move_notation.h"
 #include "run/console_window.h"
+#include "run/prompt_helpers.h"
 #include "support/text_utils.h"
 
 void ListRepeatingPositions(CycleState& state, PositionTable& positions) {
@@ -145,5 +146,5 @@ void ScanGamesForLoops(int16_t plyLimit) {
   EndLine();
   WriteText(" Press Enter to quit... ");
   FlushConsole();
-  ReadLine(kShortStringMax);
+  AwaitEnter();
 }

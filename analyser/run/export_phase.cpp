@@ -1,0 +1,74 @@
+#include <array>
+
+#include "run/console_window.h"
+#include "run/exit_codes.h"
+#include "run/prompt_helpers.h"
+#include "run/run_phases.h"
+#include "run/run_state.h"
+#include "run/tree_export.h"
+#include "support/command_line.h"
+#include "support/file_services.h"
+#include "support/replaced_file.h"
+
+namespace {
+
+enum ExportKind { Pgn, Tsv };
+
+struct Export {
+  std::string name;  // absolute; empty when not asked for
+  ReplacedFile file;
+};
+
+std::array<Export, 2>& Exports() {
+  static std::array<Export, 2> exports;
+  return exports;
+}
+
+[[noreturn]] void FailExport(const std::string& name, const std::string& reason) {
+  for (Export& e : Exports()) {
+    if (e.file.file != nullptr) AbandonReplacedFile(e.file);
+  }
+  EndLine();
+  WriteText(" Could not write " + name + ": " + reason);
+  EndLine();
+  MarkRunFailed(kExitExportNotWritten);
+  CloseAndEnd();
+}
+
+void ReportWritten(const char* what, const std::string& name, const ExportCounts& counts, const char* unit) {
+  WriteText(std::string(" ") + what + " written to " + name + ": " + std::to_string(counts.moves) + unit);
+  if (counts.leftOut > 0) {
+    WriteText(", " + std::to_string(counts.leftOut) + " left out (not playable where a transposition led)");
+  }
+  EndLine();
+}
+
+}  // namespace
+
+void OpenExports() {
+  const CommandLineSettings& given = CommandLine();
+  const std::string asked[2] = {given.exportPgn, given.exportTsv};
+  for (int kind : {Pgn, Tsv}) {
+    Export& e = Exports()[kind];
+    if (asked[kind].empty()) continue;
+    e.name = AbsoluteName(asked[kind]);
+    std::string reason;
+    if (!BeginReplacedFile(e.name, e.file, reason)) FailExport(e.name, reason);
+  }
+}
+
+void WriteExports() {
+  for (int kind : {Pgn, Tsv}) {
+    Export& e = Exports()[kind];
+    if (e.name.empty()) continue;
+    const ExportCounts counts = kind == Pgn ? WriteTreePgn(e.file.file, Settings().inputFileName)
+                                            : WriteTreeTsv(e.file.file);
+    std::string reason;
+    if (!FinishReplacedFile(e.file, reason)) FailExport(e.name, reason);
+    if (kind == Pgn) {
+      ReportWritten("Tree", e.name, counts, " moves");
+    } else {
+      ReportWritten("Table", e.name, counts, " rows");
+    }
+  }
+}
