@@ -78,4 +78,64 @@ TEST(CommandLine, OptionsWithAValue) {
   EXPECT_EQ(OptionsHelp(kValueOptions), "      --plies N             replay N plies\n");
 }
 
+TEST(CommandLine, FiltersAnswersAndExports) {
+  CommandLineSettings s;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--player", "Anderssen", "--color", "black", "--since", "1851.06", "--until", "1852",
+                                "--min-elo", "2000", "--plies", "12", "--min-games", "3", "--options", "R",
+                                "--export-pgn", "t.pgn", "--export-tsv", "t.tsv", "games.pgn"},
+                               s, error))
+      << error;
+  EXPECT_EQ(s.filter.player, "Anderssen");
+  EXPECT_EQ(s.filter.colour, PlayerColour::Black);
+  EXPECT_TRUE(s.filter.hasSince);
+  EXPECT_EQ(s.filter.since.month, 6);
+  EXPECT_TRUE(s.filter.hasUntil);
+  EXPECT_EQ(s.filter.until.year, 1852);
+  EXPECT_EQ(s.filter.minimumElo, 2000);
+  EXPECT_EQ(s.plies, 12);
+  EXPECT_EQ(s.minimumGames, 3);
+  EXPECT_EQ(s.runOption, 2);
+  EXPECT_EQ(s.exportPgn, "t.pgn");
+  EXPECT_EQ(s.exportTsv, "t.tsv");
+  EXPECT_TRUE(AnswersRunEntry(s));
+  EXPECT_TRUE(ExportsTree(s));
+
+  CommandLineSettings none;
+  ASSERT_TRUE(ParseCommandLine({"--player", "x", "games.pgn"}, none, error));
+  EXPECT_FALSE(AnswersRunEntry(none));
+  EXPECT_FALSE(ExportsTree(none));
+  CommandLineSettings plies;
+  ASSERT_TRUE(ParseCommandLine({"--plies", "1000"}, plies, error));
+  EXPECT_TRUE(AnswersRunEntry(plies));
+}
+
+TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
+  const std::pair<Words, std::string> cases[] = {
+      {{"--plies", "0"}, "quarnel: bad value for --plies: 0 (see quarnel --help)"},
+      {{"--plies", "1001"}, "quarnel: bad value for --plies: 1001 (see quarnel --help)"},
+      {{"--plies", "24,5"}, "quarnel: bad value for --plies: 24,5 (see quarnel --help)"},
+      {{"--min-games", "-3"}, "quarnel: bad value for --min-games: -3 (see quarnel --help)"},
+      {{"--options", "rl"}, "quarnel: bad value for --options: rl (see quarnel --help)"},
+      {{"--color", "red"}, "quarnel: bad value for --color: red (see quarnel --help)"},
+      {{"--since", "2024.??.??"}, "quarnel: bad value for --since: 2024.??.?? (see quarnel --help)"},
+      {{"--until", "yesterday"}, "quarnel: bad value for --until: yesterday (see quarnel --help)"},
+      {{"--min-elo", "x"}, "quarnel: bad value for --min-elo: x (see quarnel --help)"},
+      {{"--player", ""}, "quarnel: bad value for --player:  (see quarnel --help)"},
+      {{"--export-pgn"}, "quarnel: option --export-pgn needs a value (see quarnel --help)"},
+      {{"--color", "white", "g.pgn"}, "quarnel: --color needs --player (see quarnel --help)"},
+      {{"--export-tsv", "t.tsv"}, "quarnel: an export needs the games file on the command line (see quarnel --help)"},
+      {{"--export-pgn", "t", "--export-tsv", "t", "g.pgn"},
+       "quarnel: --export-pgn and --export-tsv need two different files (see quarnel --help)"},
+      {{"--options", "l", "--export-pgn", "t.pgn", "g.pgn"},
+       "quarnel: option l lists looping games and makes no tree to export (see quarnel --help)"},
+  };
+  for (const auto& [words, expected] : cases) {
+    CommandLineSettings settings;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(words, settings, error)) << words[0];
+    EXPECT_EQ(error, expected);
+  }
+}
+
 }  // namespace
