@@ -11,7 +11,7 @@
 #   args            command-line parameters, one per line (optional)
 #   setup           bash run in the work folder first; $DATA is tests/data (optional)
 #   expected_files/ files that must exist afterwards with exactly these bytes (optional)
-#   absent          names that must not exist afterwards, one per line (optional)
+#   absent          names (or patterns) that must not exist afterwards, one per line (optional)
 # The work folder's path appears as <work> in the expected output.
 # UPDATE=1 rewrites expected and exit_code from the actual run, for review.
 set -u
@@ -80,7 +80,10 @@ if [ -d "$case_dir/expected_files" ]; then
 fi
 if [ -f "$case_dir/absent" ]; then
   while read -r name; do
-    [ -n "$name" ] && [ -e "$work/$name" ] && { echo "$name should not exist"; status=1; }
+    [ -n "$name" ] || continue
+    for match in "$work"/$name; do
+      [ -e "$match" ] && { echo "${match#"$work"/} should not exist"; status=1; }
+    done
   done < "$case_dir/absent"
 fi
 exit $status

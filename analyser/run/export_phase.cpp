@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdlib>
 
 #include "run/console_window.h"
 #include "run/exit_codes.h"
@@ -24,10 +25,16 @@ std::array<Export, 2>& Exports() {
   return exports;
 }
 
-[[noreturn]] void FailExport(const std::string& name, const std::string& reason) {
+// However the run ends before its files are complete, their temporary
+// files go and the files named stay as they were.
+void AbandonUnfinished() {
   for (Export& e : Exports()) {
     if (e.file.file != nullptr) AbandonReplacedFile(e.file);
   }
+}
+
+[[noreturn]] void FailExport(const std::string& name, const std::string& reason) {
+  AbandonUnfinished();
   EndLine();
   WriteText(" Could not write " + name + ": " + reason);
   EndLine();
@@ -48,6 +55,9 @@ void ReportWritten(const char* what, const std::string& name, const ExportCounts
 void OpenExports() {
   const CommandLineSettings& given = CommandLine();
   const std::string asked[2] = {given.exportPgn, given.exportTsv};
+  if (asked[Pgn].empty() && asked[Tsv].empty()) return;
+  Exports();  // made before the handler, so that it outlives it
+  std::atexit(AbandonUnfinished);
   for (int kind : {Pgn, Tsv}) {
     Export& e = Exports()[kind];
     if (asked[kind].empty()) continue;
