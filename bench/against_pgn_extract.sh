@@ -42,7 +42,7 @@ run_to_first_table() {
     tee "$work/output" | { grep -q -m1 'Total Possible Paths'; now > "$work/first"; cat > /dev/null; }
   if ! grep -q 'Total Possible Paths' "$work/output"; then
     echo "the run did not reach a candidate table:"
-    tail -20 "$work/output" "$work/stderr"
+    tail -n 20 "$work/output" "$work/stderr"
     exit 1
   fi
   took=$(seconds "$start" "$(cat "$work/first")")
