@@ -8,7 +8,8 @@
 # A run is timed from its start to the first candidate table, so the pause
 # after " Done" and the end of the process are left out; pgn-extract reads
 # the file to the same ply limit and writes nothing. Generated collections
-# are kept in BUILD_DIR/bench-data and made again when the generator changes.
+# are kept in BENCH_DATA (default BUILD_DIR/bench-data) and made again only
+# when the generator writes other games.
 # Usage: against_pgn_extract.sh [BUILD_DIR] [GAMES] [RUNS]
 set -u
 build=${1:-build}
@@ -91,8 +92,16 @@ if ! "$program" --help 2>/dev/null | grep -q -- '--large'; then
   echo "skipped: this build of quarnel has no --large"
   exit 0
 fi
-mkdir -p "$build/bench-data"
-games=$build/bench-data/generated-$generated.pgn
+data=${BENCH_DATA:-$build/bench-data}
+mkdir -p "$data"
+games=$data/generated-$generated.pgn
+# A rebuilt generator makes the file again only when it writes other games:
+# every game has a seed of its own, so the first games of a new file are
+# those of a sample of the same seed.
+if [ -s "$games" ] && [ "$generator" -nt "$games" ]; then
+  "$generator" "$(( generated < 20000 ? generated : 20000 ))" "$work/sample.pgn" 2> /dev/null || exit 1
+  if cmp -s -n "$(stat -c %s "$work/sample.pgn")" "$work/sample.pgn" "$games"; then touch "$games"; fi
+fi
 if [ ! -s "$games" ] || [ "$generator" -nt "$games" ]; then
   start=$(now)
   "$generator" "$generated" "$games" || exit 1
