@@ -10,32 +10,11 @@
 #include <vector>
 
 #include "support/file_services.h"
+#include "support/temporary_file.h"
 
 namespace {
 
 constexpr std::size_t kCopyBlock = 1 << 16;
-constexpr int kNamingAttempts = 100;
-
-// The new content while it is written: an unnamed file where the file system
-// has them (a killed run leaves nothing), else a named one of its own.
-struct Temporary {
-  int fd = -1;
-  std::string name;  // empty while the file has no name
-};
-
-// The file the name leads to: a symlinked line file is updated at its target.
-std::string TargetOf(const std::string& name) {
-  char* real = realpath(name.c_str(), nullptr);
-  if (real == nullptr) return name;
-  std::string target = real;
-  std::free(real);
-  return target;
-}
-
-std::string DirectoryOf(const std::string& target) {
-  std::string directory = DirectoryPart(target);
-  return directory.empty() ? "./" : directory;
-}
 
 // Opens the existing file at target and takes the exclusive lock on it;
 // -1 with errno set otherwise (ENOENT when there is no file). Opening it
@@ -57,22 +36,6 @@ int LockExisting(const std::string& target, struct stat& info) {
     if (stat(target.c_str(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino) return fd;
     close(fd);
   }
-}
-
-int CreateTemporary(const std::string& directory, Temporary& temp) {
-  temp.fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (temp.fd >= 0) return 0;
-  std::string pattern = directory + ".quarnel-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  temp.fd = mkostemp(name.data(), O_CLOEXEC);
-  if (temp.fd < 0) return errno;
-  temp.name = name.data();
-  // A named temporary file starts private; a new line file gets the mode
-  // any new file of the user gets.
-  mode_t mask = umask(0);
-  umask(mask);
-  return fchmod(temp.fd, 0666 & ~mask) == 0 ? 0 : errno;
 }
 
 int WriteAll(int fd, const char* data, std::size_t size) {
@@ -102,43 +65,12 @@ int CopyAll(int from, int to) {
   }
 }
 
-int KeepOwnerAndMode(int fd, const struct stat& old) {
-  // The owner first, since changing it may clear set-id bits of the mode.
-  // A file of another user keeps at least its group where that is allowed.
-  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-    int groupKept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    static_cast<void>(groupKept);
-  }
-  return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
-}
-
-// Gives an unnamed temporary file a name of its own in the directory, so
-// that it can take the line file's place.
-int NameTemporary(const std::string& directory, Temporary& temp) {
-  if (!temp.name.empty()) return 0;
-  std::string source = "/proc/self/fd/" + std::to_string(temp.fd);
-  for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
-    std::string name = directory + ".quarnel-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      temp.name = name;
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
-}
-
 // A new file never replaces one that appeared meanwhile: link() refuses.
-int PutInPlace(Temporary& temp, const std::string& target, bool replacing) {
+int PutInPlace(TemporaryFile& temp, const std::string& target, bool replacing) {
   int result = replacing ? rename(temp.name.c_str(), target.c_str()) : link(temp.name.c_str(), target.c_str());
   int error = result == 0 ? 0 : errno;
   if (replacing && error == 0) temp.name.clear();
   return error;
-}
-
-void Discard(Temporary& temp) {
-  if (!temp.name.empty()) unlink(temp.name.c_str());
-  if (temp.fd >= 0) close(temp.fd);
 }
 
 // One attempt; lostRace is set when a new file could not be put in place
@@ -150,18 +82,17 @@ int UpdateOnce(const std::string& target, const std::string& entry, OldContent o
   if (locked < 0 && errno != ENOENT) return errno;
   bool existing = locked >= 0;
   std::string directory = DirectoryOf(target);
-  Temporary temp;
+  TemporaryFile temp;
   int error = CreateTemporary(directory, temp);
   if (error == 0) error = WriteAll(temp.fd, entry.data(), entry.size());
   if (error == 0 && existing && old == OldContent::Kept) error = CopyAll(locked, temp.fd);
   if (error == 0 && existing) error = KeepOwnerAndMode(temp.fd, info);
-  if (error == 0 && fsync(temp.fd) != 0) error = errno;
-  if (error == 0) error = NameTemporary(directory, temp);
+  if (error == 0) error = CompleteTemporary(directory, temp);
   if (error == 0) {
     error = PutInPlace(temp, target, existing);
     lostRace = !existing && error == EEXIST;
   }
-  Discard(temp);
+  DiscardTemporary(temp);
   if (existing) close(locked);
   if (error == 0) status = !existing ? "written" : old == OldContent::Kept ? "prepended" : "created";
   return error;

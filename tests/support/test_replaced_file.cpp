@@ -29,22 +29,49 @@ std::string Contents(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-TEST(ReplacedFile, TheOldFileStaysUntilTheNewOneIsComplete) {
+std::ptrdiff_t Entries(const fs::path& dir) {
+  return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+}
+
+TEST(ReplacedFile, TheOldFileStaysUntilTheNewOneIsCompleteAndKeepsItsMode) {
   fs::path dir = FreshFolder("finish");
   fs::path target = dir / "tree.pgn";
   WriteFile(target, "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ReplacedFile out;
   std::string reason;
   ASSERT_TRUE(BeginReplacedFile(target.string(), out, reason)) << reason;
   std::fputs("new text", out.file);
   std::fflush(out.file);
   EXPECT_EQ(Contents(target), "old");
-  EXPECT_EQ(fs::path(out.tempName).parent_path(), dir);
   ASSERT_TRUE(FinishReplacedFile(out, reason)) << reason;
   EXPECT_EQ(Contents(target), "new text");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  // Readable by others as a file the user creates is, not only by its owner.
-  EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_read, fs::perms::none);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Entries(dir), 1);
+  fs::remove_all(dir);
+}
+
+TEST(ReplacedFile, ANewFileGetsTheUsersModeAndALinkIsFollowed) {
+  fs::path dir = FreshFolder("new");
+  ReplacedFile out;
+  std::string reason;
+  ASSERT_TRUE(BeginReplacedFile((dir / "tree.tsv").string(), out, reason)) << reason;
+  std::fputs("rows", out.file);
+  ASSERT_TRUE(FinishReplacedFile(out, reason)) << reason;
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "tree.tsv").permissions()), 0666 & ~mask);
+
+  // The file a link leads to is replaced; the link stays a link.
+  fs::create_directories(dir / "real");
+  WriteFile(dir / "real" / "tree.tsv", "old");
+  fs::create_symlink(dir / "real" / "tree.tsv", dir / "link.tsv");
+  ASSERT_TRUE(BeginReplacedFile((dir / "link.tsv").string(), out, reason)) << reason;
+  std::fputs("through the link", out.file);
+  ASSERT_TRUE(FinishReplacedFile(out, reason)) << reason;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.tsv"));
+  EXPECT_EQ(Contents(dir / "real" / "tree.tsv"), "through the link");
+  EXPECT_EQ(Entries(dir / "real"), 1);
   fs::remove_all(dir);
 }
 
@@ -58,24 +85,33 @@ TEST(ReplacedFile, AnAbandonedFileLeavesNothingBehind) {
   std::fputs("half", out.file);
   AbandonReplacedFile(out);
   EXPECT_EQ(Contents(target), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(Entries(dir), 1);
   fs::remove_all(dir);
 }
 
-TEST(ReplacedFile, FailuresGiveTheSystemsReason) {
-  std::string reason;
-  ReplacedFile out;
-  EXPECT_FALSE(BeginReplacedFile("/nonexistent-folder-of-quarnel/tree.pgn", out, reason));
-  EXPECT_EQ(reason, "No such file or directory");
-  // A folder cannot be replaced by a file: the rename fails, the temporary file goes.
-  fs::path dir = FreshFolder("folder");
+TEST(ReplacedFile, WhatCannotBeReplacedIsRefusedAtTheStartWithTheSystemsReason) {
+  fs::path dir = FreshFolder("refused");
   fs::create_directories(dir / "tree.pgn" / "inside");
-  ASSERT_TRUE(BeginReplacedFile((dir / "tree.pgn").string(), out, reason)) << reason;
-  std::fputs("text", out.file);
-  EXPECT_FALSE(FinishReplacedFile(out, reason));
-  EXPECT_FALSE(reason.empty());
+  WriteFile(dir / "locked.pgn", "kept");
+  fs::permissions(dir / "locked.pgn", fs::perms::owner_read);
+  struct Case {
+    fs::path name;
+    const char* reason;
+  };
+  std::vector<Case> cases = {{"/nonexistent-folder-of-quarnel/tree.pgn", "No such file or directory"},
+                             {dir / "tree.pgn", "Is a directory"}};
+  // The superuser may write any file.
+  if (geteuid() != 0) cases.push_back({dir / "locked.pgn", "Permission denied"});
+  for (const Case& c : cases) {
+    ReplacedFile out;
+    std::string reason;
+    EXPECT_FALSE(BeginReplacedFile(c.name.string(), out, reason)) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+    EXPECT_EQ(out.file, nullptr);
+  }
   EXPECT_TRUE(fs::is_directory(dir / "tree.pgn"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(Contents(dir / "locked.pgn"), "kept");
+  EXPECT_EQ(Entries(dir), 2);
   fs::remove_all(dir);
 }
 
