@@ -10,6 +10,8 @@
 # the file to the same ply limit and writes nothing. Generated collections
 # are kept in BENCH_DATA (default BUILD_DIR/bench-data) and made again only
 # when the generator writes other games.
+# BENCH_THREADS, a list of thread counts (e.g. "15 8 4 1"), runs large mode
+# once for each (QUARNEL_THREADS); without it, on the program's choice.
 # Usage: against_pgn_extract.sh [BUILD_DIR] [GAMES] [RUNS]
 set -u
 build=${1:-build}
@@ -107,10 +109,19 @@ if [ ! -s "$games" ] || [ "$generator" -nt "$games" ]; then
   "$generator" "$generated" "$games" || exit 1
   echo "generated $generated games in $(seconds "$start" "$(now)") s"
 fi
-printf '24,5\nq\n' > "$work/large-input"
-best_of_runs "$work/large-input" --large "$games"
-grep -E 'Number of Games|Total Positions' "$work/output"
 # One parse: it takes minutes.
 parse_time "$games" 24 1
-report "large mode, $generated generated games ($(( $(stat -c %s "$games") / 1000000 )) MB), 24 plies (best of $runs, pgn-extract once)" 0.05
-echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
+printf '24,5\nq\n' > "$work/large-input"
+label="large mode, $generated generated games ($(( $(stat -c %s "$games") / 1000000 )) MB), 24 plies"
+for threads in ${BENCH_THREADS:-default}; do
+  if [ "$threads" = default ]; then
+    best_of_runs "$work/large-input" --large "$games"
+    threads="threads of the program's choice ($(nproc) cores)"
+  else
+    QUARNEL_THREADS=$threads best_of_runs "$work/large-input" --large "$games"
+    threads="$threads threads"
+  fi
+  grep -E 'Number of Games|Total Positions' "$work/output"
+  report "$label, $threads (best of $runs, pgn-extract once)" 0.05
+  echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
+done
