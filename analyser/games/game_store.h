@@ -33,7 +33,7 @@ struct GameEntry {
 
 struct GameStore {
   std::vector<GameEntry> entries;  // MaxGames slots while loaded
-  int16_t count = 0;
+  int32_t count = 0;
   GameFilter filter;       // set before loading; games it refuses are not stored
   int32_t filteredOut = 0; // games the filter refused in the last load
 };

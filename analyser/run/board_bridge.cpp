@@ -30,17 +30,15 @@ void PassBoards(const std::vector<uint8_t>& block) {
   if (PASSBOARDS(block.data()) == 0) Terminate("Could not access Vellix.DLL");
 }
 
-// Packing for display only: result applies is clear while browsing, so no
-// table or counter is touched.
-PackedBoard PackModelBoard(int16_t ply, int16_t game) {
+PackedBoard PackModelBoard() {
   Board board;
   Model().GetBoard(false, board);
-  return PackPosition(board, ply, game).board;
+  return PackBoard(board);
 }
 
 }  // namespace
 
-void ShowLineBoards(int16_t ply, const int16_t* linePositions) {
+void ShowLineBoards(int16_t ply, const int32_t* linePositions) {
   if (ply < 1) return;
   std::vector<uint8_t> block(static_cast<std::size_t>(kBoardBytes) * ply + 40, 0);
   SetLastIndex(block, static_cast<int16_t>(ply - 1));
@@ -50,18 +48,18 @@ void ShowLineBoards(int16_t ply, const int16_t* linePositions) {
   PassBoards(block);
 }
 
-void ShowGameBoards(int16_t game) {
+void ShowGameBoards(int32_t game) {
   // Before any move is chosen there is no game to show.
   if (game < 1 || game > Games().count) return;
   std::vector<uint8_t> block(kGameBlockBytes, 0);
   int16_t count = ExtractMoves(MaxPlies, GameAt(game));
   SetLastIndex(block, count);
   Model().Reset(true);
-  PutBoard(block, 0, PackModelBoard(1, game));
+  PutBoard(block, 0, PackModelBoard());
   for (int16_t i = 1; i <= count; ++i) {
     std::string_view text = TextOf(ExtractedMove(i));
     if (!ApplyMoveText(Model(), text).played) ReportIncomplete("Bad move: " + std::string(text));
-    PutBoard(block, i, PackModelBoard(i, game));
+    PutBoard(block, i, PackModelBoard());
   }
   PassBoards(block);
 }

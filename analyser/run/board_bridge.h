@@ -7,8 +7,8 @@
 // position, then the positions reached at plies 1 to n - 1, where
 // linePositions[i] is the position number reached by the move of ply i
 // (index 0 is not read). The window opens on the last of them.
-void ShowLineBoards(int16_t ply, const int16_t* linePositions);
+void ShowLineBoards(int16_t ply, const int32_t* linePositions);
 
 // The boards of game g (1-based) from its starting position through its
 // moves, up to 400 half-moves; the window opens on the final position.
-void ShowGameBoards(int16_t game);
+void ShowGameBoards(int32_t game);

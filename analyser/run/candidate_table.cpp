@@ -29,17 +29,18 @@ void PrintCandidateHeader() {
   EndLine();
 }
 
-void GatherCandidates(int16_t node, Candidates& list) {
+void GatherCandidates(int32_t node, Candidates& list) {
   TransitionTable& transitions = Transitions();
   PositionTable& positions = Positions();
   const RatingTable& ratings = Ratings();
   list.count = 0;
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  list.entries.resize(1);
+  for (int32_t t : MovesLeaving(transitions, node)) {
     const Transition& transition = transitions.records[t];
-    if (transition.fromOrder != node) continue;
-    if (list.count == kMaxCandidates) ReportIncomplete("Too many candidates");
+    if (list.count == positions.limits.candidates) ReportIncomplete("Too many candidates");
     const PositionRecord& reached = LocateRecord(positions, transition.to);
-    Candidate& c = list.entries[++list.count];
+    ++list.count;
+    Candidate& c = list.entries.emplace_back();
     c.toOrder = transition.toOrder;
     c.destination = transition.to;
     c.moveText = MoveTextOf(transitions, transition);
@@ -52,30 +53,23 @@ void GatherCandidates(int16_t node, Candidates& list) {
   }
 }
 
-int32_t GamesThrough(const Candidate& c) {
-  return int32_t{c.whiteWins} + c.draws + c.blackWins;
-}
+int64_t GamesThrough(const Candidate& c) { return c.whiteWins + c.draws + c.blackWins; }
 
 std::string RatingText(double rating) {
   std::string text = FormatReal(rating, 7, 2);
   return text.find("77.") == std::string::npos ? text : std::string();
 }
 
-// Counts are shown as unsigned 16-bit numbers.
-std::string CountText(int16_t value, int width) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%*u", width, static_cast<unsigned>(static_cast<uint16_t>(value)));
-  return buffer;
-}
+std::string CountText(int64_t value, int width) { return CountText(Positions().limits, value, width); }
 
 ResultShares SharesOf(const Candidate& c) {
   // The total is formed wide: saturated tallies of 32767 each would wrap in
   // 16 bits and give percentages far beyond 100.
-  double total = GamesThrough(c);
+  const double total = static_cast<double>(GamesThrough(c));
   ResultShares shares;
   if (total > 0) {
-    shares.white = c.whiteWins / total * 100.0;
-    shares.drawn = c.draws / total * 100.0;
+    shares.white = static_cast<double>(c.whiteWins) / total * 100.0;
+    shares.drawn = static_cast<double>(c.draws) / total * 100.0;
     shares.black = std::fabs(100.0 - (shares.white + shares.drawn));
   }
   return shares;

@@ -17,7 +17,7 @@ static void WriteCounter(const char* label, long value) {
 
 static void AdviseSmallerDepth(const RunState& state) {
   const int16_t plies = Settings().plies;
-  const int16_t games = Games().count;
+  const int32_t games = Games().count;
   WriteText(" ");
   WriteInt(state.gamesProcessed - 1);
   WriteText(" games have been processed at a depth of ");
@@ -78,7 +78,7 @@ void ReportIncomplete(const std::string& reason) {
   }
   EndLine();
   EndLine();
-  if (state.transitions >= kMaxTransitions) {
+  if (state.transitions >= Transitions().limits.transitions) {
     AdviseSmallerDepth(state);
   } else {
     AdviseCheckingGame(state);

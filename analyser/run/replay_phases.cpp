@@ -29,9 +29,9 @@ void ReplayGames() {
   RunState& state = State();
   EndLine();
   WriteText(" ");
-  for (int16_t g = 1; g <= Games().count; ++g) {
+  for (int32_t g = 1; g <= Games().count; ++g) {
     Check(ReplayIntoTables(g, Settings().plies));
-    state.gamesProcessed = static_cast<int16_t>(state.gamesProcessed + 1);
+    state.gamesProcessed = state.gamesProcessed + 1;
     if (state.gamesProcessed % 10 == 0) {
       WriteText(".");
       FlushConsole();
@@ -48,7 +48,7 @@ void ReplayGames() {
 
 void CompleteTables() { Check(FinishTables()); }
 
-static void WriteSummaryLine(const char* label, int value) {
+static void WriteSummaryLine(const char* label, int64_t value) {
   WriteText(label);
   WriteInt(value, 5);
   EndLine();

@@ -16,12 +16,12 @@ struct RunSettings {
 };
 
 struct RunState {
-  int16_t gamesProcessed = 0;
-  int16_t uniquePositions = 0;
-  int16_t transitions = 0;
-  int16_t uniqueTextMoves = 0;
-  int16_t currentPosition = 0;
-  int16_t previousPosition = 0;
+  int32_t gamesProcessed = 0;
+  int32_t uniquePositions = 0;
+  int32_t transitions = 0;
+  int32_t uniqueTextMoves = 0;
+  int32_t currentPosition = 0;
+  int32_t previousPosition = 0;
   uint8_t gameResult = 0;
   bool resultApplies = false;
   bool unknownResultsSeen = false;

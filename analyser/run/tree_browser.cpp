@@ -25,13 +25,13 @@ constexpr std::size_t kEntryLimit = 31;
 constexpr std::size_t kGameAnswerLimit = 127;
 
 struct Browser {
-  int16_t node = 1;  // order number of the position shown
+  int32_t node = 1;  // order number of the position shown
   int16_t ply = 0;   // the ply being chosen; the line holds plies 1 to ply - 1
   std::array<std::string, kMaxLinePlies + 1> moves;  // [i]: the move of ply i
-  std::array<int16_t, kMaxLinePlies + 1> positions{};  // [i]: the position it reached
-  int16_t markedNode = 1;
+  std::array<int32_t, kMaxLinePlies + 1> positions{};  // [i]: the position it reached
+  int32_t markedNode = 1;
   int16_t markedPly = kNoMark;
-  int16_t game = 0;  // first game of the position reached last; 0 = none yet
+  int32_t game = 0;  // first game of the position reached last; 0 = none yet
   Candidates candidates;
 };
 
@@ -72,7 +72,7 @@ void ShowPosition(Browser& b) {
   EndLine();
   GatherCandidates(b.node, b.candidates);
   WriteSideLine(b.ply);
-  for (int16_t v = 1; v <= b.candidates.count; ++v) PrintCandidateRow(v, b.candidates.entries[v]);
+  for (int32_t v = 1; v <= b.candidates.count; ++v) PrintCandidateRow(v, b.candidates.entries[v]);
 }
 
 void ShowNoGame() {

@@ -38,19 +38,14 @@ double RatePosition(int64_t whiteWins, int64_t draws, int64_t blackWins, int16_t
   return r;
 }
 
-double Combine(int16_t depth, double current, double offered) {
+double Combine(int32_t depth, double current, double offered) {
   if (depth % 2 != 0) return offered > current ? offered : current;
   return offered < current ? offered : current;
 }
 
-static int16_t SaturatedSum(int16_t a, int16_t b) {
-  const int sum = a + b;
-  return sum >= 32767 ? int16_t{32767} : static_cast<int16_t>(sum);
-}
+static int64_t GamesThrough(const PositionRecord& r) { return r.whiteWins + r.draws + r.blackWins; }
 
-static int GamesThrough(const PositionRecord& r) { return r.whiteWins + r.draws + r.blackWins; }
-
-void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count, int16_t minimumGames,
+void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t count, int16_t minimumGames,
                RatingTable& ratings) {
   std::vector<Transition>& records = transitions.records;
   std::vector<PositionIndexEntry>& index = positions.index;
@@ -62,18 +57,18 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t c
   for (int t = count; t >= 1; --t) {
     PositionRecord& a = LocateRecord(positions, records[t].from);
     const PositionRecord& b = LocateRecord(positions, records[t].to);
-    a.whiteWins = SaturatedSum(a.whiteWins, b.whiteWins);
-    a.draws = SaturatedSum(a.draws, b.draws);
-    a.blackWins = SaturatedSum(a.blackWins, b.blackWins);
+    a.whiteWins = SaturatedSum(positions.limits, a.whiteWins, b.whiteWins);
+    a.draws = SaturatedSum(positions.limits, a.draws, b.draws);
+    a.blackWins = SaturatedSum(positions.limits, a.blackWins, b.blackWins);
   }
 
   for (int t = 1; t <= count; ++t) {
-    index[records[t].to].order = static_cast<int16_t>(index[records[t].from].order + 1);
+    index[records[t].to].order = index[records[t].from].order + 1;
   }
 
-  const int16_t positionCount = static_cast<int16_t>(index.size() - 1);
+  const int32_t positionCount = static_cast<int32_t>(index.size() - 1);
   ratings.entries.assign(positionCount + 1, Rating{});
-  for (int16_t k = 1; k <= positionCount; ++k) {
+  for (int32_t k = 1; k <= positionCount; ++k) {
     if (GamesThrough(LocateRecord(positions, k)) < minimumGames) continue;
     ratings.entries[k].state = Frontier;
     ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
@@ -96,10 +91,11 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t c
       a.rating = Combine(index[records[t].from].order, a.rating, offered);
     }
   }
-  for (int16_t k = 1; k <= positionCount; ++k) {
+  for (int32_t k = 1; k <= positionCount; ++k) {
     if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
   }
 
   transitions.order = SortOrder::ByNumbers;
   SortTransitions(transitions, 1, count);
+  IndexMovesByOrder(transitions, count);
 }

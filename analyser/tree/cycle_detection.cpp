@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "run/console_window.h"
@@ -21,10 +22,10 @@ void ClearCycleState(CycleState& state) { state = CycleState{}; }
 
 namespace {
 
-constexpr int kEntryBytes = 9;
-constexpr int kLargeArea = 52428;
+// Work areas are accounted at 9 bytes an entry, whatever their records take.
+constexpr int64_t kEntryBytes = 9;
 constexpr int kStallLimit = 100;
-constexpr int32_t kDeletedKey = 32767 * 65536 + 65535;
+constexpr int64_t kDeletedKey = std::numeric_limits<int64_t>::max();
 
 // A set of integers within a range fixed at creation; values outside the
 // range are never members.
@@ -33,90 +34,89 @@ struct MemberSet {
   std::vector<uint8_t> bytes;
 
   MemberSet(int32_t lowest, int32_t highest) : low(lowest) {
-    if (highest >= lowest) bytes.assign(static_cast<std::size_t>(highest - lowest + 1), 0);
+    if (highest >= lowest) bytes.assign(static_cast<std::size_t>(highest) - lowest + 1, 0);
   }
   void Add(int32_t v) { bytes[static_cast<std::size_t>(v - low)] = 255; }
   bool Contains(int32_t v) const {
-    return v >= low && v - low < static_cast<int32_t>(bytes.size()) && bytes[v - low] != 0;
+    return v >= low && static_cast<std::size_t>(v - low) < bytes.size() && bytes[v - low] != 0;
   }
 };
 
 struct EdgePair {
-  int16_t from;
-  int16_t to;
+  int32_t from;
+  int32_t to;
 };
 
 struct NodeEntry {
-  int16_t number;
-  int16_t next;  // the node that follows in its chain; 0 = none
-  int16_t order;
+  int32_t number;
+  int32_t next;  // the node that follows in its chain; 0 = none
+  int32_t order;
 };
 
-struct __attribute__((packed)) WorkEdge {
-  int32_t key;
-  int16_t from;
-  int16_t to;
+struct WorkEdge {
+  int64_t key;
+  int32_t from;
+  int32_t to;
   uint8_t flag;
 };
-static_assert(sizeof(WorkEdge) == kEntryBytes);
-static_assert(sizeof(NodeEntry) <= kEntryBytes && sizeof(EdgePair) <= kEntryBytes);
 
-// The four work areas of one attempt, obtained through the block table.
+// The chains built so far: for each node the first node of its chain
+// (through a path that is shortened as it is followed) and, for a first
+// node, the last one.
+struct Chains {
+  std::vector<int32_t> head;
+  std::vector<int32_t> tail;
+};
+
+// The work areas of one attempt.
 struct WorkAreas {
   int nodeCount = 0;  // P + 2
-  int edgeCapacity = 0;
-  int16_t* nodeList = nullptr;
-  EdgePair* edgeList = nullptr;
-  NodeEntry* nodes = nullptr;
-  WorkEdge* work = nullptr;
+  int64_t edgeCapacity = 0;
+  std::vector<int32_t> nodeList;
+  std::vector<EdgePair> edgeList;
+  std::vector<NodeEntry> nodes;
+  std::vector<WorkEdge> work;
+  Chains chains;
 };
 
 enum class Outcome { Success, Aborted, Stuck };
 
-int EdgeCapacity(int transitions) { return (transitions * 131 + 65) / 130 + 15; }
+int64_t EdgeCapacity(int64_t transitions) { return (transitions * 131 + 65) / 130 + 15; }
 
-void* ObtainArea(int bytes) {
-  void* block =
-      bytes <= std::numeric_limits<uint16_t>::max() ? AllocBlock(static_cast<uint16_t>(bytes)) : nullptr;
-  if (block == nullptr) Terminate("FError(AU_No_Work_Mem);");
-  std::memset(block, 0, static_cast<std::size_t>(bytes));
-  return block;
+void CheckArea(const TableLimits& limits, int64_t bytes) {
+  if (bytes > limits.areaMax) Terminate("FError(AU_No_Work_Mem);");
 }
 
-WorkAreas ObtainWorkAreas(int positions, int transitions) {
+WorkAreas ObtainWorkAreas(const TableLimits& limits, int positions, int transitions) {
   WorkAreas areas;
   areas.nodeCount = positions + 2;
   areas.edgeCapacity = EdgeCapacity(transitions);
-  const int nodeBytes = areas.nodeCount * kEntryBytes;
-  const int edgeBytes = areas.edgeCapacity * kEntryBytes;
-  if (nodeBytes > kLargeArea || edgeBytes > kLargeArea) {
+  const int64_t nodeBytes = areas.nodeCount * kEntryBytes;
+  const int64_t edgeBytes = areas.edgeCapacity * kEntryBytes;
+  if (nodeBytes > limits.areaWarning || edgeBytes > limits.areaWarning) {
     EndLine();
     WriteText("Warning(AU_Most_Mem_Alloc,BASize,BCSize,DRSize,DCSize);");
     EndLine();
   }
-  areas.nodeList = static_cast<int16_t*>(ObtainArea(nodeBytes));
-  areas.edgeList = static_cast<EdgePair*>(ObtainArea(edgeBytes));
-  areas.nodes = static_cast<NodeEntry*>(ObtainArea(nodeBytes));
-  areas.work = static_cast<WorkEdge*>(ObtainArea(edgeBytes));
+  CheckArea(limits, nodeBytes);
+  areas.nodeList.assign(areas.nodeCount, 0);
+  CheckArea(limits, edgeBytes);
+  areas.edgeList.assign(areas.edgeCapacity, EdgePair{0, 0});
+  areas.nodes.assign(areas.nodeCount, NodeEntry{0, 0, 0});
+  areas.work.assign(areas.edgeCapacity, WorkEdge{0, 0, 0, 0});
+  areas.chains.head.resize(areas.nodeCount);
+  areas.chains.tail.resize(areas.nodeCount);
+  for (int v = 0; v < areas.nodeCount; ++v) areas.chains.head[v] = areas.chains.tail[v] = v;
   return areas;
 }
 
-void Release(void* area) {
-  void* block = area;
-  FreeBlock(block);
-}
-
-void ReleaseWorkAreas(WorkAreas& areas) {
-  Release(areas.nodeList);
-  Release(areas.edgeList);
-  Release(areas.nodes);
-  Release(areas.work);
-  areas = WorkAreas{};
-}
-
-void AddToCycleList(CycleState& state, int16_t entry) {
-  if (state.count < std::numeric_limits<int16_t>::max()) ++state.count;
-  if (state.count <= kCycleListSize) state.list[state.count - 1] = entry;
+void AddToCycleList(CycleState& state, const TableLimits& limits, int32_t entry) {
+  const int32_t most = limits.wideCounts ? std::numeric_limits<int32_t>::max() : 32767;
+  if (state.count < most) ++state.count;
+  if (state.count <= limits.cycleList) {
+    state.list.resize(std::max<std::size_t>(state.list.size(), state.count));
+    state.list[state.count - 1] = entry;
+  }
 }
 
 void MarkDeleted(Transition& t) {
@@ -159,13 +159,14 @@ struct TransitionScan {
 
 // Breadth-first search for a way from t back to t; records the positions of
 // the repetition and deletes the transition that closes it.
-void SearchRepetition(CycleState& state, TransitionScan& scan, int16_t t, int16_t endMarker) {
+void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionScan& scan, int32_t t,
+                      int32_t endMarker) {
   std::vector<EdgePair> queue;
   queue.reserve(kSearchQueueSize);
   queue.push_back({0, t});
   bool lastLeadsToT = false;
   for (std::size_t taken = 0;; ++taken) {
-    const int16_t x = taken < queue.size() ? queue[taken].to : 0;
+    const int32_t x = taken < queue.size() ? queue[taken].to : 0;
     bool hadTransition = false;
     for (int i = scan.First(x); i < scan.Last(x); ++i) {
       const Transition& tr = scan.records[i];
@@ -180,8 +181,8 @@ void SearchRepetition(CycleState& state, TransitionScan& scan, int16_t t, int16_
   while (queue.size() > 1 && queue.back().to != t) queue.pop_back();
   if (queue.size() == 1) return;
 
-  int16_t lowest = queue[1].from;
-  int16_t highest = queue[1].from;
+  int32_t lowest = queue[1].from;
+  int32_t highest = queue[1].from;
   for (std::size_t q = 1; q < queue.size(); ++q) {
     lowest = std::min(lowest, queue[q].from);
     highest = std::max(highest, queue[q].from);
@@ -189,11 +190,11 @@ void SearchRepetition(CycleState& state, TransitionScan& scan, int16_t t, int16_
   MemberSet froms(lowest, highest);
   for (std::size_t q = 1; q < queue.size(); ++q) froms.Add(queue[q].from);
   for (std::size_t q = 1; q < queue.size(); ++q) {
-    if (froms.Contains(queue[q].to)) AddToCycleList(state, queue[q].to);
+    if (froms.Contains(queue[q].to)) AddToCycleList(state, limits, queue[q].to);
   }
-  AddToCycleList(state, 0);
+  AddToCycleList(state, limits, 0);
 
-  const int16_t y = queue.back().from;
+  const int32_t y = queue.back().from;
   for (int i = scan.First(y); i < scan.Last(y); ++i) {
     if (scan.records[i].to == t) scan.Delete(i);
   }
@@ -201,9 +202,9 @@ void SearchRepetition(CycleState& state, TransitionScan& scan, int16_t t, int16_
 
 // Deletes every transition into a position that has no way on, except
 // those into the end-marker position.
-void DeleteDeadEnds(TransitionScan& scan, int16_t endMarker) {
-  int16_t lowest = kDeleted;
-  int16_t highest = 0;
+void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
+  int32_t lowest = kDeleted;
+  int32_t highest = 0;
   for (int i = 1; i <= scan.count; ++i) {
     lowest = std::min(lowest, scan.records[i].from);
     highest = std::max(highest, scan.records[i].from);
@@ -211,40 +212,53 @@ void DeleteDeadEnds(TransitionScan& scan, int16_t endMarker) {
   MemberSet froms(lowest, highest);
   for (int i = 1; i <= scan.count; ++i) froms.Add(scan.records[i].from);
   for (int i = 1; i <= scan.count; ++i) {
-    const int16_t to = scan.records[i].to;
+    const int32_t to = scan.records[i].to;
     if (!froms.Contains(to) && to != endMarker) scan.Delete(i);
   }
 }
 
 // Runs when an attempt is stuck: one search through every position that
 // still has several incoming edges left, then the dead ends.
-void AnalyseCycles(CycleState& state, const WorkAreas& areas, int remaining, TransitionTable& transitions,
-                   int n, int16_t positions) {
+void AnalyseCycles(CycleState& state, const TableLimits& limits, const WorkAreas& areas, int remaining,
+                   TransitionTable& transitions, int n, int32_t positions) {
   TransitionScan scan(transitions.records, n, positions);
-  int16_t previous = -1;
+  int32_t previous = -1;
   for (int q = 0; q < remaining; ++q) {
-    const int16_t t = areas.work[q].to;
+    const int32_t t = areas.work[q].to;
     if (t == previous) continue;
     previous = t;
-    if (t < positions) SearchRepetition(state, scan, t, positions);
+    if (t < positions) SearchRepetition(state, limits, scan, t, positions);
   }
   DeleteDeadEnds(scan, positions);
 }
 
 bool KeyBefore(const WorkEdge& a, const WorkEdge& b) { return a.key < b.key; }
 
-void SortWork(WorkAreas& areas, int remaining) { MiddlePivotSort(areas.work, 0, remaining - 1, KeyBefore); }
+void SortWork(WorkAreas& areas, int remaining) { MiddlePivotSort(areas.work.data(), 0, remaining - 1, KeyBefore); }
 
-int16_t EndOfChain(const WorkAreas& areas, int16_t node) {
-  while (areas.nodes[node].next != 0) node = areas.nodes[node].next;
-  return node;
+int32_t FirstOfChain(Chains& chains, int32_t node) {
+  int32_t first = node;
+  while (chains.head[first] != first) first = chains.head[first];
+  while (chains.head[node] != first) node = std::exchange(chains.head[node], first);
+  return first;
+}
+
+// The last node of the chain that holds node.
+int32_t EndOfChain(WorkAreas& areas, int32_t node) { return areas.chains.tail[FirstOfChain(areas.chains, node)]; }
+
+// Hangs the chain that begins with first behind end, the last node of another.
+void Append(WorkAreas& areas, int32_t end, int32_t first) {
+  areas.nodes[end].next = first;
+  const int32_t joined = FirstOfChain(areas.chains, end);
+  areas.chains.head[first] = joined;
+  areas.chains.tail[joined] = areas.chains.tail[first];
 }
 
 // Adds a virtual edge from the start node to every position nothing leads
 // to, and to the end node from every position that leads nowhere. False
 // when they do not fit the edge list.
-bool AddVirtualEdges(CycleState& state, WorkAreas& areas, int n, int16_t positions, int& edges) {
-  int16_t fromLow = kDeleted, fromHigh = 0, toLow = kDeleted, toHigh = 0;
+bool AddVirtualEdges(CycleState& state, WorkAreas& areas, int n, int32_t positions, int& edges) {
+  int32_t fromLow = kDeleted, fromHigh = 0, toLow = kDeleted, toHigh = 0;
   for (int e = 0; e < n; ++e) {
     fromLow = std::min(fromLow, areas.edgeList[e].from);
     fromHigh = std::max(fromHigh, areas.edgeList[e].from);
@@ -257,9 +271,9 @@ bool AddVirtualEdges(CycleState& state, WorkAreas& areas, int n, int16_t positio
     outgoing.Add(areas.edgeList[e].from);
     incoming.Add(areas.edgeList[e].to);
   }
-  const int16_t endNode = static_cast<int16_t>(positions + 1);
+  const int32_t endNode = static_cast<int32_t>(positions + 1);
   int added = 0;
-  for (int16_t v = 1; v <= positions; ++v) {
+  for (int32_t v = 1; v <= positions; ++v) {
     if (!outgoing.Contains(v)) areas.edgeList[n + added++] = {v, endNode};
     if (!incoming.Contains(v)) areas.edgeList[n + added++].to = v;
     if (n + added > areas.edgeCapacity - 2) {
@@ -282,7 +296,7 @@ int ChainPass(WorkAreas& areas, int& remaining) {
   for (int q = 0; q < remaining; ++q) {
     WorkEdge& e = areas.work[q];
     e.flag = 0;
-    e.key = e.to * 65536 + static_cast<uint16_t>(e.from);
+    e.key = static_cast<int64_t>(e.to) << 32 | static_cast<uint32_t>(e.from);
   }
   SortWork(areas, remaining);
   for (int q = 1; q < remaining; ++q) {
@@ -295,14 +309,14 @@ int ChainPass(WorkAreas& areas, int& remaining) {
   for (int q = 0; q < remaining; ++q) {
     WorkEdge& e = areas.work[q];
     e.key = q;
-    const int16_t end = EndOfChain(areas, e.from);
+    const int32_t end = EndOfChain(areas, e.from);
     if (e.flag != 0) {
       e.from = end;
     } else if (EndOfChain(areas, e.to) != end) {
       // The only edge left into to: to, with what hangs from it, follows.
       // (A to whose own chain holds from would close a loop of chains; it
       // stays and the attempt stalls.)
-      areas.nodes[end].next = e.to;
+      Append(areas, end, e.to);
       e.key = kDeletedKey;
       ++consumed;
     }
@@ -326,8 +340,8 @@ int ChainPass(WorkAreas& areas, int& remaining) {
 }
 
 void NumberChain(WorkAreas& areas) {
-  int16_t node = 0;
-  int16_t number = 0;
+  int32_t node = 0;
+  int32_t number = 0;
   for (int step = 0; step < areas.nodeCount; ++step) {
     areas.nodes[node].order = number++;
     if (areas.nodes[node].next == 0) break;
@@ -337,15 +351,15 @@ void NumberChain(WorkAreas& areas) {
 
 Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionTable,
                    TransitionTable& transitions, int n) {
-  const int16_t positions = static_cast<int16_t>(positionTable.index.size() - 1);
-  for (int16_t k = 1; k <= positions; ++k) areas.nodeList[k - 1] = positionTable.index[k].number;
+  const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
+  for (int32_t k = 1; k <= positions; ++k) areas.nodeList[k - 1] = positionTable.index[k].number;
   for (int t = 1; t <= n; ++t)
     areas.edgeList[t - 1] = {transitions.records[t].from, transitions.records[t].to};
 
   int edges = 0;
   if (!AddVirtualEdges(state, areas, n, positions, edges)) return Outcome::Aborted;
   areas.nodeList[positions] = 0;
-  areas.nodeList[positions + 1] = static_cast<int16_t>(positions + 1);
+  areas.nodeList[positions + 1] = static_cast<int32_t>(positions + 1);
   for (int i = 0; i < areas.nodeCount; ++i) areas.nodes[areas.nodeList[i]].number = areas.nodeList[i];
 
   for (int e = 0; e < edges; ++e) areas.work[e] = {0, areas.edgeList[e].from, areas.edgeList[e].to, 0};
@@ -354,13 +368,13 @@ Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionT
   while (remaining > 0) {
     if (ChainPass(areas, remaining) > 0) continue;
     if (++stalls > kStallLimit) {
-      AnalyseCycles(state, areas, remaining, transitions, n, positions);
+      AnalyseCycles(state, positionTable.limits, areas, remaining, transitions, n, positions);
       return Outcome::Stuck;
     }
   }
 
   NumberChain(areas);
-  for (int16_t k = 1; k <= positions; ++k) positionTable.index[k].order = areas.nodes[k].order;
+  for (int32_t k = 1; k <= positions; ++k) positionTable.index[k].order = areas.nodes[k].order;
   for (int t = 1; t <= n; ++t) {
     Transition& tr = transitions.records[t];
     tr.fromOrder = areas.nodes[tr.from].order;
@@ -386,9 +400,9 @@ void AnnounceRestart(int attempt) {
 
 }  // namespace
 
-void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int16_t& count) {
+void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int32_t& count) {
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-    WorkAreas areas = ObtainWorkAreas(static_cast<int>(positions.index.size()) - 1, count);
+    WorkAreas areas = ObtainWorkAreas(positions.limits, static_cast<int>(positions.index.size()) - 1, count);
     const Outcome outcome = RunAttempt(state, areas, positions, transitions, count);
     if (outcome == Outcome::Stuck) {
       AnnounceRestart(attempt);
@@ -399,7 +413,6 @@ void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& 
         --count;
       }
     }
-    ReleaseWorkAreas(areas);
     if (outcome != Outcome::Stuck) return;
   }
 }

@@ -3,6 +3,7 @@
 // each its order number. Repetitions make that impossible: they are found,
 // listed, their closing transitions deleted, and the analysis restarts.
 #include <cstdint>
+#include <vector>
 
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
@@ -12,8 +13,8 @@ constexpr int kMaxAttempts = 1000;
 constexpr int kSearchQueueSize = 500;
 
 struct CycleState {
-  int16_t list[kCycleListSize] = {};  // position numbers; 0 closes a repetition
-  int16_t count = 0;                  // entries added; only the first kCycleListSize are kept
+  std::vector<int32_t> list;  // position numbers; 0 closes a repetition
+  int32_t count = 0;          // entries added; only the first the limits allow are kept
   bool aborted = false;
 };
 
@@ -23,4 +24,5 @@ void ClearCycleState(CycleState& state);
 
 // Runs attempts until one succeeds, the work area overflows (aborted) or
 // kMaxAttempts have failed. count is lowered by the deleted transitions.
-void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int16_t& count);
+// The work areas and the cycle list follow the limits of the positions.
+void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int32_t& count);

@@ -14,10 +14,10 @@ void ListRepeatingPositions(CycleState& state, PositionTable& positions) {
   EndLine();
   WriteText(" Repeating moves/Looping games:");
   EndLine();
-  if (state.count > kCycleListSize) state.count = kCycleListSize;
+  if (state.count > positions.limits.cycleList) state.count = positions.limits.cycleList;
   for (int i = 1; i <= state.count; ++i) {
     if (i % 15 == 0) EndLine();
-    const int16_t entry = state.list[i - 1];
+    const int32_t entry = state.list[i - 1];
     if (entry == 0) {
       WriteChar('/');
     } else {

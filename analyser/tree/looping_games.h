@@ -27,7 +27,7 @@ struct ScanWork {
 };
 
 // Prints the first game of every position in the cycle list, "/" after each
-// repetition. Leaves the count at most kCycleListSize.
+// repetition. Leaves the count at most the cycle list of the limits.
 void ListRepeatingPositions(CycleState& state, PositionTable& positions);
 
 // Replays game g (from 1) into work.codes and work.boards; false with

@@ -9,23 +9,86 @@ PositionTable& Positions() {
   return table;
 }
 
-void PreparePositions(PositionTable& table) {
-  for (PositionSlot& slot : table.slots) {
-    slot.records = std::make_unique<PositionRecord[]>(kSlotCapacity);
-    slot.fill = 0;
+namespace {
+
+constexpr std::size_t kFirstCells = 1024;
+
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+bool SamePosition(const PositionRecord& r, const PositionKey& key) {
+  return r.sideFlag == key.sideFlag && std::memcmp(r.board.data(), key.board.data(), kPackedBoardSize) == 0;
+}
+
+// The cell holding the position of key, or the free cell where it belongs.
+PositionCell& CellFor(PositionTable& table, const PositionKey& key) {
+  const std::size_t mask = table.cells.size() - 1;
+  const uint32_t check = CheckOf(key.hash);
+  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    PositionCell& cell = table.cells[i];
+    if (cell.number == 0) return cell;
+    if (cell.check == check && SamePosition(table.records[cell.number - 1], key)) return cell;
   }
+}
+
+PositionKey KeyOfRecord(const PositionTable& table, const PositionRecord& r) {
+  return PositionKey{r.board, table.hash(r.board, r.sideFlag), r.sideFlag};
+}
+
+// Doubles the hash index once it is half full.
+void GrowCells(PositionTable& table) {
+  if (table.records.size() * 2 < table.cells.size()) return;
+  table.cells.assign(table.cells.size() * 2, PositionCell{});
+  for (const PositionRecord& r : table.records) {
+    const PositionKey key = KeyOfRecord(table, r);
+    CellFor(table, key) = PositionCell{CheckOf(key.hash), r.number};
+  }
+}
+
+void CountResult(const TableLimits& limits, PositionRecord& r) {
+  RunState& state = State();
+  switch (state.gameResult) {
+    case 1:
+      r.whiteWins = RaisedCount(limits, r.whiteWins, 1);
+      break;
+    case 3:
+      r.blackWins = RaisedCount(limits, r.blackWins, 1);
+      break;
+    case 0:
+      state.unknownResultsSeen = true;
+      [[fallthrough]];
+    default:
+      r.draws = RaisedCount(limits, r.draws, 1);
+      break;
+  }
+}
+
+}  // namespace
+
+void PreparePositions(PositionTable& table, const TableLimits& limits) {
+  table.limits = limits;
+  table.hash = HashPosition;
+  table.records.clear();
+  table.cells.assign(kFirstCells, PositionCell{});
+  table.slots = {};
   table.index.clear();
   table.newPosition = false;
   table.endMarker = 0;
 }
 
 void ReleasePositions(PositionTable& table) {
-  for (PositionSlot& slot : table.slots) {
-    slot.records.reset();
-    slot.fill = 0;
-  }
-  table.index.clear();
-  table.index.shrink_to_fit();
+  std::vector<PositionRecord>().swap(table.records);
+  std::vector<PositionCell>().swap(table.cells);
+  table.slots = {};
+  std::vector<PositionIndexEntry>().swap(table.index);
 }
 
 static uint8_t SquareCode(const BoardCell& cell) {
@@ -48,63 +111,55 @@ int SlotOf(const PackedBoard& packed) {
   return sum % kSlotCount;
 }
 
-PositionRecord PackPosition(const Board& board, int16_t ply, int16_t game) {
-  PositionRecord candidate;
-  candidate.board = PackBoard(board);
-  RunState& state = State();
-  if (state.resultApplies) {
-    switch (state.gameResult) {
-      case 1:
-        candidate.whiteWins = 1;
-        break;
-      case 3:
-        candidate.blackWins = 1;
-        break;
-      case 0:
-        state.unknownResultsSeen = true;
-        [[fallthrough]];
-      default:
-        candidate.draws = 1;
-        break;
-    }
-  }
-  candidate.firstGame = game;
-  candidate.occurrences = 1;
-  candidate.sideFlag = ply % 2 != 0 ? 1 : 0;
-  return candidate;
+uint64_t HashPosition(const PackedBoard& board, uint8_t sideFlag) {
+  uint64_t words[kPackedBoardSize / 8];
+  std::memcpy(words, board.data(), sizeof words);
+  uint64_t h = sideFlag + 0x9e3779b97f4a7c15ULL;
+  for (uint64_t w : words) h = Mix(h ^ w) + 0x9e3779b97f4a7c15ULL;
+  return h;
 }
 
-static bool SamePosition(const PositionRecord& a, const PositionRecord& b) {
-  return a.sideFlag == b.sideFlag && std::memcmp(a.board.data(), b.board.data(), kPackedBoardSize) == 0;
+PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash) {
+  PositionKey key;
+  key.board = PackBoard(board);
+  key.sideFlag = ply % 2 != 0 ? 1 : 0;
+  key.hash = hash(key.board, key.sideFlag);
+  return key;
 }
 
-PositionFault EnterPosition(PositionTable& table, const Board& board, int16_t ply, int16_t game) {
-  PositionRecord candidate = PackPosition(board, ply, game);
-  PositionSlot& slot = table.slots[SlotOf(candidate.board)];
+PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game) {
   RunState& state = State();
-  for (int j = 0; j < slot.fill; ++j) {
-    PositionRecord& stored = slot.records[j];
-    if (!SamePosition(stored, candidate)) continue;
-    stored.occurrences = static_cast<int16_t>(stored.occurrences + candidate.occurrences);
-    if (state.resultApplies) {
-      stored.whiteWins = static_cast<int16_t>(stored.whiteWins + candidate.whiteWins);
-      stored.draws = static_cast<int16_t>(stored.draws + candidate.draws);
-      stored.blackWins = static_cast<int16_t>(stored.blackWins + candidate.blackWins);
-    }
+  PositionCell& cell = CellFor(table, key);
+  if (cell.number != 0) {
+    PositionRecord& stored = table.records[cell.number - 1];
+    stored.occurrences = RaisedCount(table.limits, stored.occurrences, 1);
+    if (state.resultApplies) CountResult(table.limits, stored);
     table.newPosition = false;
     state.currentPosition = stored.number;
     return PositionFault::None;
   }
-  if (slot.fill >= kSlotCapacity) return PositionFault::SlotFull;
+  PositionSlot& slot = table.slots[SlotOf(key.board)];
+  if (slot.fill >= table.limits.slotCapacity) return PositionFault::SlotFull;
   // The count shows the 32001st position when the report prints it.
-  state.uniquePositions = static_cast<int16_t>(state.uniquePositions + 1);
-  if (state.uniquePositions > kMaxPositions) return PositionFault::TooManyPositions;
-  candidate.number = state.uniquePositions;
-  slot.records[slot.fill] = candidate;
-  slot.fill = static_cast<int16_t>(slot.fill + 1);
+  state.uniquePositions = state.uniquePositions + 1;
+  if (state.uniquePositions > table.limits.positions) return PositionFault::TooManyPositions;
+  PositionRecord& r = table.records.emplace_back();
+  r.board = key.board;
+  r.sideFlag = key.sideFlag;
+  r.number = state.uniquePositions;
+  r.firstGame = game;
+  r.occurrences = 1;
+  if (state.resultApplies) CountResult(table.limits, r);
+  cell = PositionCell{CheckOf(key.hash), r.number};
+  ++slot.fill;
   table.newPosition = true;
-  state.currentPosition = candidate.number;
+  state.currentPosition = r.number;
+  GrowCells(table);
   return PositionFault::None;
+}
+
+PositionFault EnterPosition(PositionTable& table, const Board& board, int32_t ply, int32_t game) {
+  return EnterKey(table, KeyOf(board, ply, table.hash), game);
 }
 
 const char* PositionFaultText(PositionFault fault) {
@@ -128,20 +183,9 @@ PositionFault EnterEndMarker(PositionTable& table) {
 }
 
 void BuildPositionIndex(PositionTable& table) {
-  const int16_t count = State().uniquePositions;
+  const int32_t count = State().uniquePositions;
   table.index.assign(count + 1, PositionIndexEntry{});
-  for (int16_t k = 1; k <= count; ++k) table.index[k].number = k;
-  for (int s = 0; s < kSlotCount; ++s) {
-    const PositionSlot& slot = table.slots[s];
-    for (int16_t j = 1; j <= slot.fill; ++j) {
-      PositionIndexEntry& entry = table.index[slot.records[j - 1].number];
-      entry.record = j;
-      entry.slot = static_cast<uint8_t>(s);
-    }
-  }
+  for (int32_t k = 1; k <= count; ++k) table.index[k].number = k;
 }
 
-PositionRecord& LocateRecord(PositionTable& table, int16_t number) {
-  const PositionIndexEntry& entry = table.index[number];
-  return table.slots[entry.slot].records[entry.record - 1];
-}
+PositionRecord& LocateRecord(PositionTable& table, int32_t number) { return table.records[number - 1]; }

@@ -1,14 +1,17 @@
 #pragma once
 // The distinct positions that the replayed games pass through. A position is
-// packed into 32 bytes and kept in one of 16 slots chosen by the byte sum of
-// its packed board; after the replay an index maps each position number to
-// its record. The count of positions is RunState::uniquePositions.
+// packed into 32 bytes and found again through a hash of its packed board
+// and side, always confirmed by the packed board itself, so that two
+// positions are never taken for one. Positions are numbered in order of
+// first appearance. The 16 slots of the default mode, chosen by the byte sum
+// of the packed board, remain as fill counts that bound each share of the
+// table. The count of positions is RunState::uniquePositions.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "position/position_model.h"
+#include "tree/table_limits.h"
 
 constexpr int kSlotCount = 16;
 constexpr int16_t kSlotCapacity = 700;
@@ -20,64 +23,86 @@ constexpr int kPackedBoardSize = 32;
 // square, otherwise 2 * kind + colour - 1.
 using PackedBoard = std::array<uint8_t, kPackedBoardSize>;
 
+// A position as a replay hands it on: the packed board, its side (1 when
+// reached under an odd ply) and the hash of both.
+struct PositionKey {
+  PackedBoard board{};
+  uint64_t hash = 0;
+  uint8_t sideFlag = 0;
+};
+
+using PositionHash = uint64_t (*)(const PackedBoard& board, uint8_t sideFlag);
+// The hash the table uses unless a test puts another in its place.
+uint64_t HashPosition(const PackedBoard& board, uint8_t sideFlag);
+
 struct PositionRecord {
   PackedBoard board{};
-  int16_t number = 0;
-  int16_t whiteWins = 0;
-  int16_t draws = 0;  // unknown results count here too
-  int16_t blackWins = 0;
-  int16_t occurrences = 0;
-  int16_t firstGame = 0;  // 0 for the end-marker position
-  uint8_t sideFlag = 0;   // 1 when entered under an odd ply
+  int32_t number = 0;
+  int32_t firstGame = 0;  // 0 for the end-marker position
+  int64_t whiteWins = 0;
+  int64_t draws = 0;  // unknown results count here too
+  int64_t blackWins = 0;
+  int64_t occurrences = 0;
+  uint8_t sideFlag = 0;  // 1 when entered under an odd ply
 };
 
 struct PositionSlot {
-  std::unique_ptr<PositionRecord[]> records;  // kSlotCapacity, record j at [j - 1]
-  int16_t fill = 0;
+  int32_t fill = 0;
 };
 
 struct PositionIndexEntry {
-  int16_t number = 0;
-  int16_t record = 0;  // 1..kSlotCapacity within its slot
+  int32_t number = 0;
   // Order number after cycle handling; the depth after back-solving.
-  int16_t order = 0;
-  uint8_t slot = 0;
+  int32_t order = 0;
+};
+
+// One cell of the hash index: a position number (0 = free) and the upper
+// half of its hash, which turns most misses away without reading a record.
+struct PositionCell {
+  uint32_t check = 0;
+  int32_t number = 0;
 };
 
 // Why entering a position stopped the run.
 enum class PositionFault { None, SlotFull, TooManyPositions };
 
 struct PositionTable {
+  TableLimits limits;
+  PositionHash hash = HashPosition;  // tests put a weaker one in place after PreparePositions
+  // Position number k at [k - 1].
+  std::vector<PositionRecord> records;
+  std::vector<PositionCell> cells;  // a power of two, at most half full
   std::array<PositionSlot, kSlotCount> slots;
   // Entry k for position number k; entry 0 is unused.
   std::vector<PositionIndexEntry> index;
   // Set by the last EnterPosition that stored a new record, cleared by the
   // next recorded transition.
   bool newPosition = false;
-  int16_t endMarker = 0;
+  int32_t endMarker = 0;
 };
 
 // The one table of the run.
 PositionTable& Positions();
 
-// Obtains the 16 slots, all empty.
-void PreparePositions(PositionTable& table);
-// Gives back the slots and the index.
+// Empties the table for a run under the given limits.
+void PreparePositions(PositionTable& table, const TableLimits& limits = Limits());
+// Gives back the records and the index.
 void ReleasePositions(PositionTable& table);
 
 // Packs a board; the en-passant marker leaves no trace.
 PackedBoard PackBoard(const Board& board);
 // The slot of a packed board: the sum of its bytes modulo 16.
 int SlotOf(const PackedBoard& packed);
-// The candidate record for a board entered under ply and game. Counts the
-// game result from RunState when result applies (an unknown result counts
-// as a draw and sets unknownResultsSeen).
-PositionRecord PackPosition(const Board& board, int16_t ply, int16_t game);
+// The key of a board reached under ply.
+PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash = HashPosition);
 
-// Looks the position up in its slot and stores it if it is new; sets
-// RunState::currentPosition and the new-position flag. On a fault nothing
-// is stored and the caller ends the run with PositionFaultText.
-PositionFault EnterPosition(PositionTable& table, const Board& board, int16_t ply, int16_t game);
+// Looks the position up and stores it if it is new; sets
+// RunState::currentPosition and the new-position flag. Counts the game
+// result from RunState when result applies (an unknown result counts as a
+// draw and sets unknownResultsSeen). On a fault nothing is stored and the
+// caller ends the run with PositionFaultText.
+PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game);
+PositionFault EnterPosition(PositionTable& table, const Board& board, int32_t ply, int32_t game);
 const char* PositionFaultText(PositionFault fault);
 
 // Enters the empty board under ply 0 for game 0 as the end-marker position.
@@ -85,5 +110,5 @@ PositionFault EnterEndMarker(PositionTable& table);
 
 // One entry per position, order words 0.
 void BuildPositionIndex(PositionTable& table);
-// The record of position number (1..uniquePositions) through the index.
-PositionRecord& LocateRecord(PositionTable& table, int16_t number);
+// The record of position number (1..uniquePositions).
+PositionRecord& LocateRecord(PositionTable& table, int32_t number);

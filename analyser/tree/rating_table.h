@@ -35,10 +35,11 @@ RatingTable& Ratings();
 // The frontier formula: the results rescaled to minimumGames games.
 double RatePosition(int64_t whiteWins, int64_t draws, int64_t blackWins, int16_t minimumGames);
 // Odd depth (White to move) keeps the higher, even depth the lower value.
-double Combine(int16_t depth, double current, double offered);
+double Combine(int32_t depth, double current, double offered);
 
 // Raises the tallies, writes depths into the order words of the index and
-// fills ratings; leaves the transitions 1..count sorted by numbers.
-void BackSolve(PositionTable& positions, TransitionTable& transitions, int16_t count, int16_t minimumGames,
+// fills ratings; leaves the transitions 1..count sorted by numbers and
+// grouped by from-order for MovesLeaving.
+void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t count, int16_t minimumGames,
                RatingTable& ratings);
 void ReleaseRatings(RatingTable& ratings);

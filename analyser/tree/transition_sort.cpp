@@ -9,7 +9,7 @@ static bool ByOrderNumbers(const Transition& a, const Transition& b) {
   return a.fromOrder < b.fromOrder || (a.fromOrder == b.fromOrder && a.toOrder < b.toOrder);
 }
 
-void SortTransitions(TransitionTable& table, int16_t lo, int16_t hi) {
+void SortTransitions(TransitionTable& table, int32_t lo, int32_t hi) {
   if (table.order == SortOrder::ByNumbers) {
     MiddlePivotSort(table.records.data(), lo, hi, ByNumbers);
   } else {

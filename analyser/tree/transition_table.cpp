@@ -1,5 +1,8 @@
 #include "tree/transition_table.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "run/run_state.h"
 
 TransitionTable& Transitions() {
@@ -7,55 +10,116 @@ TransitionTable& Transitions() {
   return table;
 }
 
-void PrepareTransitions(TransitionTable& table) {
-  table.records.assign(kMaxTransitions + 1, Transition{});
-  table.texts.assign(kMaxMoveTexts + 1, MoveText{});
-  table.order = SortOrder::ByNumbers;
+namespace {
+
+constexpr std::size_t kFirstCells = 1024;
+
+uint64_t Spread(uint64_t x) {
+  x ^= x >> 31;
+  x *= 0x9e3779b97f4a7c15ULL;
+  x ^= x >> 29;
+  return x;
 }
 
-void ReleaseTransitions(TransitionTable& table) {
-  table.records.clear();
-  table.records.shrink_to_fit();
-  table.texts.clear();
-  table.texts.shrink_to_fit();
+void ClearIndex(HashIndex& index) {
+  index.keys.assign(kFirstCells, 0);
+  index.numbers.assign(kFirstCells, 0);
+}
+
+// The first record number under key that same accepts, or 0.
+template <class Same>
+int32_t Find(const HashIndex& index, uint64_t key, const Same& same) {
+  const std::size_t mask = index.keys.size() - 1;
+  for (std::size_t i = Spread(key) & mask; index.numbers[i] != 0; i = (i + 1) & mask) {
+    if (index.keys[i] == key && same(index.numbers[i])) return index.numbers[i];
+  }
+  return 0;
+}
+
+void Place(HashIndex& index, uint64_t key, int32_t number) {
+  const std::size_t mask = index.keys.size() - 1;
+  std::size_t i = Spread(key) & mask;
+  while (index.numbers[i] != 0) i = (i + 1) & mask;
+  index.keys[i] = key;
+  index.numbers[i] = number;
+}
+
+// Adds number under key, the used-th entry, and doubles the index once it
+// is half full.
+void Insert(HashIndex& index, uint64_t key, int32_t number, std::size_t used) {
+  Place(index, key, number);
+  if (used * 2 < index.keys.size()) return;
+  HashIndex grown;
+  grown.keys.assign(index.keys.size() * 2, 0);
+  grown.numbers.assign(index.keys.size() * 2, 0);
+  for (std::size_t j = 0; j < index.keys.size(); ++j) {
+    if (index.numbers[j] != 0) Place(grown, index.keys[j], index.numbers[j]);
+  }
+  index = std::move(grown);
+}
+
+uint64_t PairKey(int32_t a, int32_t b) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+}
+
+uint64_t TextKey(const MoveText& text) {
+  uint64_t chars = 0;
+  std::memcpy(&chars, text.chars, std::min<std::size_t>(text.length, sizeof chars));
+  return chars ^ static_cast<uint64_t>(text.length) << 56;
 }
 
 // The cell of text, stored on its first use; 0 when the table is full.
-static int16_t MoveTextCell(TransitionTable& table, const MoveText& text) {
-  int16_t& used = State().uniqueTextMoves;
-  for (int16_t k = 1; k <= used; ++k) {
-    if (table.texts[k] == text) return k;
-  }
-  if (used >= kMaxMoveTexts) return 0;
-  used = static_cast<int16_t>(used + 1);
-  table.texts[used] = text;
+int32_t MoveTextCell(TransitionTable& table, const MoveText& text) {
+  int32_t& used = State().uniqueTextMoves;
+  const uint64_t key = TextKey(text);
+  // Texts share a key only by chance: the stored text decides.
+  const int32_t known = Find(table.textCells, key, [&](int32_t cell) { return table.texts[cell] == text; });
+  if (known != 0) return known;
+  if (used >= table.limits.moveTexts) return 0;
+  used = used + 1;
+  table.texts.push_back(text);
+  Insert(table.textCells, key, used, static_cast<std::size_t>(used));
   return used;
 }
 
-static bool KnownPair(const TransitionTable& table, int16_t count, int16_t a, int16_t b) {
-  for (int16_t t = 1; t <= count; ++t) {
-    if (table.records[t].from == a && table.records[t].to == b) return true;
-  }
-  return false;
+}  // namespace
+
+void PrepareTransitions(TransitionTable& table, const TableLimits& limits) {
+  table.limits = limits;
+  // A table with a fixed capacity is obtained whole, as it always was; one
+  // without grows with its records.
+  const bool fixed = limits.transitions != kNoLimit;
+  table.records.assign(fixed ? static_cast<std::size_t>(limits.transitions) + 1 : 1, Transition{});
+  table.texts.assign(1, MoveText{});
+  ClearIndex(table.pairs);
+  ClearIndex(table.textCells);
+  table.order = SortOrder::ByNumbers;
+  table.byFromOrder.clear();
+  table.orderStart.clear();
 }
 
-TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int16_t a, int16_t b,
+void ReleaseTransitions(TransitionTable& table) { table = TransitionTable{}; }
+
+TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text) {
-  const int16_t move = MoveTextCell(table, text);
+  const int32_t move = MoveTextCell(table, text);
   if (move == 0) return TransitionFault::TooManyTexts;
   const bool intoNewPosition = positions.newPosition;
   positions.newPosition = false;
-  int16_t& count = State().transitions;
+  int32_t& count = State().transitions;
+  const uint64_t key = PairKey(a, b);
   if (intoNewPosition) {
     // Nothing can lead into a position stored just now: no search needed.
-    count = static_cast<int16_t>(count + 1);
-    if (count > kMaxTransitions) return TransitionFault::TooManyNew;
+    count = count + 1;
+    if (count > table.limits.transitions) return TransitionFault::TooManyNew;
   } else {
-    if (KnownPair(table, count, a, b)) return TransitionFault::None;
-    if (count >= kMaxTransitions) return TransitionFault::TooManyKnown;
-    count = static_cast<int16_t>(count + 1);
+    if (Find(table.pairs, key, [](int32_t) { return true; }) != 0) return TransitionFault::None;
+    if (count >= table.limits.transitions) return TransitionFault::TooManyKnown;
+    count = count + 1;
   }
+  table.records.resize(std::max<std::size_t>(table.records.size(), count + 1));
   table.records[count] = Transition{a, b, 0, 0, move};
+  Insert(table.pairs, key, count, static_cast<std::size_t>(count));
   return TransitionFault::None;
 }
 
@@ -75,9 +139,9 @@ std::string TransitionFaultText(TransitionFault fault) {
 
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions) {
   const MoveText end = MakeMoveText("*END*");
-  const int16_t existing = State().transitions;
-  for (int16_t t = 1; t <= existing; ++t) {
-    const int16_t destination = table.records[t].to;
+  const int32_t existing = State().transitions;
+  for (int32_t t = 1; t <= existing; ++t) {
+    const int32_t destination = table.records[t].to;
     const PositionRecord& record = LocateRecord(positions, destination);
     if (record.whiteWins + record.draws + record.blackWins <= 0) continue;
     TransitionFault fault = RecordTransition(table, positions, destination, positions.endMarker, end);
@@ -88,4 +152,27 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
 
 std::string_view MoveTextOf(const TransitionTable& table, const Transition& t) {
   return TextOf(table.texts[t.move]);
+}
+
+void IndexMovesByOrder(TransitionTable& table, int32_t count) {
+  int32_t highest = 0;
+  for (int32_t t = 1; t <= count; ++t) highest = std::max(highest, table.records[t].fromOrder);
+  table.orderStart.assign(static_cast<std::size_t>(highest) + 2, 0);
+  for (int32_t t = 1; t <= count; ++t) {
+    const int32_t o = table.records[t].fromOrder;
+    if (o >= 0) ++table.orderStart[o + 1];
+  }
+  for (std::size_t o = 1; o < table.orderStart.size(); ++o) table.orderStart[o] += table.orderStart[o - 1];
+  table.byFromOrder.assign(table.orderStart.back(), 0);
+  std::vector<int32_t> next(table.orderStart.begin(), table.orderStart.end() - 1);
+  for (int32_t t = 1; t <= count; ++t) {
+    const int32_t o = table.records[t].fromOrder;
+    if (o >= 0) table.byFromOrder[next[o]++] = t;
+  }
+}
+
+RecordSpan MovesLeaving(const TransitionTable& table, int32_t node) {
+  if (node < 0 || static_cast<std::size_t>(node) + 1 >= table.orderStart.size()) return {};
+  const int32_t* base = table.byFromOrder.data();
+  return {base + table.orderStart[node], base + table.orderStart[node + 1]};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The moves between positions: each distinct (from, to) pair once, with the
-// number of its move text in the move-text table. The counts are
+// number of its move text in the move-text table. Pairs and texts are found
+// again through hash indexes while the tables are filled. The counts are
 // RunState::transitions and RunState::uniqueTextMoves.
 #include <cstdint>
 #include <string>
@@ -9,44 +10,59 @@
 
 #include "games/move_text.h"
 #include "tree/position_table.h"
+#include "tree/table_limits.h"
 
 constexpr int16_t kMaxTransitions = 6500;
 constexpr int16_t kMaxMoveTexts = 4000;
 // from and to of a transition that cycle handling has deleted.
-constexpr int16_t kDeleted = 32767;
+constexpr int32_t kDeleted = std::numeric_limits<int32_t>::max();
 
 struct Transition {
-  int16_t from = 0;
-  int16_t to = 0;
-  int16_t fromOrder = 0;  // order numbers written by cycle handling
-  int16_t toOrder = 0;
-  int16_t move = 0;  // cell of the move text
+  int32_t from = 0;
+  int32_t to = 0;
+  int32_t fromOrder = 0;  // order numbers written by cycle handling
+  int32_t toOrder = 0;
+  int32_t move = 0;  // cell of the move text
 };
 
 enum class SortOrder { ByNumbers, ByOrderNumbers };
 
 enum class TransitionFault { None, TooManyTexts, TooManyNew, TooManyKnown };
 
+// An open-addressing index from a 64-bit key to a record number (0 = free),
+// a power of two in size and at most half full.
+struct HashIndex {
+  std::vector<uint64_t> keys;
+  std::vector<int32_t> numbers;
+};
+
 struct TransitionTable {
-  // Record t (1..kMaxTransitions) at [t]; [0] unused.
+  TableLimits limits;
+  // Record t (1..transitions) at [t]; [0] unused.
   std::vector<Transition> records;
-  // Cell k (1..kMaxMoveTexts) at [k]; [0] unused.
+  // Cell k (1..uniqueTextMoves) at [k]; [0] unused.
   std::vector<MoveText> texts;
+  HashIndex pairs;      // (from, to) to record, valid until the first sort
+  HashIndex textCells;  // move text to cell
   SortOrder order = SortOrder::ByNumbers;
+  // The records grouped by from-order number, each group in table order;
+  // group o is [orderStart[o], orderStart[o + 1]) of byFromOrder.
+  std::vector<int32_t> byFromOrder;
+  std::vector<int32_t> orderStart;
 };
 
 // The one table of the run.
 TransitionTable& Transitions();
 
-// Obtains both tables at their full capacities.
-void PrepareTransitions(TransitionTable& table);
+// Empties both tables for a run under the given limits.
+void PrepareTransitions(TransitionTable& table, const TableLimits& limits = Limits());
 void ReleaseTransitions(TransitionTable& table);
 
 // Records the move from a to b unless the pair is known; stores the text on
 // its first use either way. Skips the search when b was just stored as a
 // new position, and clears that flag. On a fault the caller ends the run
 // with TransitionFaultText.
-TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int16_t a, int16_t b,
+TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text);
 // The whole message, limit included.
 std::string TransitionFaultText(TransitionFault fault);
@@ -55,8 +71,21 @@ std::string TransitionFaultText(TransitionFault fault);
 // exists now and whose destination has results.
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions);
 
-// Sorts records lo..hi in place in the table's current order.
-void SortTransitions(TransitionTable& table, int16_t lo, int16_t hi);
+// Sorts records lo..hi in place in the table's current order. The pair
+// index no longer applies afterwards.
+void SortTransitions(TransitionTable& table, int32_t lo, int32_t hi);
 
 // The move text of transition record t.
 std::string_view MoveTextOf(const TransitionTable& table, const Transition& t);
+
+// Groups records 1..count by their from-order numbers, for MovesLeaving.
+void IndexMovesByOrder(TransitionTable& table, int32_t count);
+// The record numbers of the moves leaving the position with order number
+// node, in table order, as the last IndexMovesByOrder found them.
+struct RecordSpan {
+  const int32_t* first = nullptr;
+  const int32_t* last = nullptr;
+  const int32_t* begin() const { return first; }
+  const int32_t* end() const { return last; }
+};
+RecordSpan MovesLeaving(const TransitionTable& table, int32_t node);

@@ -11,13 +11,13 @@
 static std::string FaultText(PositionFault fault) { return PositionFaultText(fault); }
 
 // Enters the model's board as reached at ply in game g.
-static PositionFault EnterModelPosition(int16_t ply, int16_t g) {
+static PositionFault EnterModelPosition(int16_t ply, int32_t g) {
   Board board;
   Model().GetBoard(false, board);
   return EnterPosition(Positions(), board, ply, g);
 }
 
-std::string ReplayIntoTables(int16_t g, int16_t plies) {
+std::string ReplayIntoTables(int32_t g, int16_t plies) {
   RunState& state = State();
   const GameEntry& game = GameAt(g);
   const int16_t n = ExtractMoves(plies, game);

@@ -9,6 +9,6 @@
 
 // Replays game g (from 1) on the position model, which must stand in the
 // starting position; resets it afterwards.
-std::string ReplayIntoTables(int16_t g, int16_t plies);
+std::string ReplayIntoTables(int32_t g, int16_t plies);
 // End-marker position, position index, end transitions, sort by numbers.
 std::string FinishTables();

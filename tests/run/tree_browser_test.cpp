@@ -104,12 +104,12 @@ protected:
   void Build(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
     nodes_ = nodes;
     PositionTable& positions = Positions();
-    positions.slots[0].records = std::make_unique<PositionRecord[]>(kSlotCapacity);
+    positions.records.assign(nodes.size(), PositionRecord{});
     positions.index.assign(nodes.size() + 1, PositionIndexEntry{});
     Ratings().entries.assign(nodes.size() + 1, Rating{});
     for (std::size_t k = 1; k <= nodes.size(); ++k) {
       const Node& n = nodes[k - 1];
-      PositionRecord& r = positions.slots[0].records[k - 1];
+      PositionRecord& r = positions.records[k - 1];
       r = PositionRecord{};
       r.number = static_cast<int16_t>(k);
       r.whiteWins = n.white;
@@ -117,7 +117,7 @@ protected:
       r.blackWins = n.black;
       r.occurrences = n.occurrences;
       r.firstGame = n.firstGame;
-      positions.index[k] = {static_cast<int16_t>(k), static_cast<int16_t>(k), n.order, 0};
+      positions.index[k] = {static_cast<int32_t>(k), n.order};
       Ratings().entries[k].rating = n.rating;
     }
     positions.slots[0].fill = static_cast<int16_t>(nodes.size());
@@ -130,6 +130,7 @@ protected:
       table.records[t] = {e.from, e.to, nodes[e.from - 1].order, nodes[e.to - 1].order,
                           static_cast<int16_t>(table.texts.size() - 1)};
     }
+    IndexMovesByOrder(table, static_cast<int32_t>(edges.size()));
     State().transitions = static_cast<int16_t>(edges.size());
     State().uniquePositions = static_cast<int16_t>(nodes.size());
   }

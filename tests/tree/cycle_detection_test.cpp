@@ -36,7 +36,7 @@ TEST(DetectCycles, KnightsOutAndBackRestartOnce) {
   EXPECT_EQ(console.Run(Detect), -1);
   EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
   EXPECT_EQ(Cycles().count, 5);
-  EXPECT_EQ(std::vector<int16_t>(Cycles().list, Cycles().list + 5), (std::vector<int16_t>{3, 4, 5, 2, 0}));
+  EXPECT_EQ(std::vector<int32_t>(Cycles().list.begin(), Cycles().list.begin() + 5), (std::vector<int32_t>{3, 4, 5, 2, 0}));
   // The closing move and the move into the dead end are gone; the end transition stays.
   EXPECT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {2, 6}, {3, 4}}));
   EXPECT_FALSE(Cycles().aborted);
@@ -114,6 +114,7 @@ TEST(ListRepeatingPositions, FifteenAPieceAndAtMostFourHundred) {
   for (int16_t k = 1; k <= 3; ++k) LocateRecord(Positions(), k).firstGame = static_cast<int16_t>(10 * k);
   CycleState& state = Cycles();
   state.count = 450;
+  state.list.resize(kCycleListSize);
   for (int i = 0; i < kCycleListSize; ++i) state.list[i] = static_cast<int16_t>(i % 3 == 2 ? 0 : i % 3 + 1);
   ConsoleCapture console;
   ListRepeatingPositions(state, Positions());

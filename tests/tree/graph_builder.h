@@ -1,6 +1,6 @@
 #pragma once
-// Hand-made position graphs: positions 1..P with given tallies, filling the
-// slots in turn, and transitions sorted by numbers, as the replay leaves them.
+// Hand-made position graphs: positions 1..P with given tallies and
+// transitions sorted by numbers, as the replay leaves them.
 #include <utility>
 #include <vector>
 
@@ -14,23 +14,20 @@ inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::
   StartFreshRun();
   const int16_t count = static_cast<int16_t>(tallies.size());
   Positions().index.assign(count + 1, PositionIndexEntry{});
+  Positions().records.assign(count, PositionRecord{});
   for (int16_t k = 1; k <= count; ++k) {
-    const int s = (k - 1) / kSlotCapacity;
-    PositionSlot& slot = Positions().slots[s];
-    const int16_t j = static_cast<int16_t>(slot.fill + 1);
-    PositionRecord& r = slot.records[j - 1];
-    r = PositionRecord{};
+    PositionRecord& r = Positions().records[k - 1];
     r.number = k;
     r.whiteWins = tallies[k - 1].white;
     r.draws = tallies[k - 1].draws;
     r.blackWins = tallies[k - 1].black;
     r.occurrences = 1;
-    Positions().index[k] = PositionIndexEntry{k, j, 0, static_cast<uint8_t>(s)};
-    slot.fill = j;
+    Positions().index[k] = PositionIndexEntry{k, 0};
   }
   Positions().endMarker = count;
   State().uniquePositions = count;
   int16_t n = 0;
+  Transitions().records.resize(edges.size() + 1);
   for (auto [from, to] : edges) {
     Transitions().records[++n] = Transition{static_cast<int16_t>(from), static_cast<int16_t>(to), 0, 0, 1};
   }

@@ -151,4 +151,58 @@ TEST(EnterEndMarker, EmptyBoardCountedAmongPositions) {
   EXPECT_EQ(end.whiteWins + end.draws + end.blackWins, 0);
 }
 
+
+uint64_t OneHashForAll(const PackedBoard&, uint8_t) { return 42; }
+
+TEST(EnterPosition, SharedHashesNeverMergePositions) {
+  // Every board hashes alike: the packed board alone tells them apart, also
+  // after the index has grown several times.
+  StartFreshRun();
+  PositionTable& table = Positions();
+  PreparePositions(table, kLargeLimits);  // one slot takes them all
+  table.hash = OneHashForAll;
+  const std::vector<Board> boards = BoardsInSlotZero(600);
+  for (int round = 1; round <= 2; ++round) {
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+      for (int16_t ply : {1, 2}) {
+        ASSERT_EQ(EnterPosition(table, boards[i], ply, round), PositionFault::None);
+        EXPECT_EQ(State().currentPosition, static_cast<int32_t>(2 * i + ply)) << i;
+        EXPECT_EQ(table.newPosition, round == 1);
+      }
+    }
+  }
+  EXPECT_EQ(State().uniquePositions, 1200);
+  BuildPositionIndex(table);
+  for (int32_t k = 1; k <= 1200; ++k) {
+    const PositionRecord& r = LocateRecord(table, k);
+    EXPECT_EQ(r.occurrences, 2);
+    EXPECT_EQ(r.firstGame, 1);
+    EXPECT_EQ(r.board, PackBoard(boards[(k - 1) / 2]));
+  }
+}
+
+TEST(EnterPosition, CountsFollowTheLimits) {
+  // 16-bit counts wrap as the default mode always did; wide ones go on.
+  for (bool wide : {false, true}) {
+    StartFreshRun();
+    TableLimits limits;
+    limits.wideCounts = wide;
+    PreparePositions(Positions(), limits);
+    const Board start = StartingBoard();
+    State().gameResult = 1;
+    State().resultApplies = true;
+    for (int i = 0; i < 40000; ++i) EnterPosition(Positions(), start, 1, 1);
+    const PositionRecord& r = LocateRecord(Positions(), 1);
+    EXPECT_EQ(r.occurrences, wide ? 40000 : 40000 - 65536);
+    EXPECT_EQ(r.whiteWins, r.occurrences);
+    EXPECT_EQ(CountText(limits, r.occurrences, 5), "40000");
+  }
+  TableLimits wide;
+  wide.wideCounts = true;
+  const int64_t most = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ(RaisedCount(wide, most, 1), most);
+  EXPECT_EQ(SaturatedSum(wide, most - 1, 5), most);
+  EXPECT_EQ(SaturatedSum(TableLimits{}, 30000, 5000), 32767);
+}
+
 }  // namespace

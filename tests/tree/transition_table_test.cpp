@@ -127,4 +127,16 @@ TEST(SortTransitions, BothOrdersAndDeletedLast) {
   }
 }
 
+
+TEST(RecordTransition, TextsDifferingOnlyInLengthStayApart) {
+  StartFreshRun();
+  const std::string_view withZero("e4\0", 3);
+  ASSERT_EQ(RecordTransition(Transitions(), Positions(), 1, 2, MakeMoveText("e4")), TransitionFault::None);
+  ASSERT_EQ(RecordTransition(Transitions(), Positions(), 1, 3, MakeMoveText(withZero)), TransitionFault::None);
+  ASSERT_EQ(RecordTransition(Transitions(), Positions(), 1, 4, MakeMoveText("e4")), TransitionFault::None);
+  EXPECT_EQ(State().uniqueTextMoves, 2);
+  EXPECT_EQ(MoveTextOf(Transitions(), Transitions().records[2]), withZero);
+  EXPECT_EQ(Transitions().records[3].move, Transitions().records[1].move);
+}
+
 }  // namespace

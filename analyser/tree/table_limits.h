@@ -1,0 +1,43 @@
+#pragma once
+// The capacities of the analysis tables and the rules their counts follow.
+// The default mode keeps its fixed tables and 16-bit counts; large mode
+// lifts every capacity, so that memory alone bounds a run, and counts in
+// 64 bits that saturate instead of wrapping. Both modes run the same code
+// over these figures.
+#include <cstdint>
+#include <limits>
+#include <string>
+
+constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
+
+struct TableLimits {
+  int32_t games = 4000;
+  int32_t gameText = 7000;
+  int32_t slotCapacity = 700;
+  int32_t positions = 32000;
+  int32_t transitions = 6500;
+  int32_t moveTexts = 4000;
+  int32_t candidates = 15;
+  int32_t cycleList = 400;
+  // Bytes of one work area of cycle handling: above the first a warning,
+  // above the second no memory for it.
+  int32_t areaWarning = 52428;
+  int32_t areaMax = 65535;
+  bool wideCounts = false;
+};
+
+constexpr TableLimits kDefaultLimits{};
+constexpr TableLimits kLargeLimits{kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit,
+                                   kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, true};
+
+// The limits of this run: the default mode's unless large mode was chosen.
+TableLimits& Limits();
+
+// A tally raised while the games are entered: 16-bit counts wrap, wide
+// counts stop at their largest value.
+int64_t RaisedCount(const TableLimits& limits, int64_t count, int64_t by);
+// A tally raised while results are carried back: it stops at the largest
+// value of its width either way.
+int64_t SaturatedSum(const TableLimits& limits, int64_t a, int64_t b);
+// A count as the tables show it: 16-bit counts as unsigned numbers.
+std::string CountText(const TableLimits& limits, int64_t value, int width);
