@@ -105,9 +105,9 @@ SectionFound FindMoveSection(GameEntry& game) {
   int moveStart = FindFirstMove(game.text);
   if (moveStart < 0) return SectionFound::NoMoveOne;
   int moveLength = static_cast<int>(game.text.size()) - moveStart - tokenLength - 1;
-  game.moveStart = static_cast<int16_t>(moveStart);
+  game.moveStart = moveStart;
   // A text cut shorter than its token leaves no move section rather than a negative one.
-  game.moveLength = static_cast<int16_t>(std::max(moveLength, 0));
+  game.moveLength = std::max(moveLength, 0);
   return SectionFound::Yes;
 }
 
@@ -123,25 +123,25 @@ void ReportLostToken(int g) {
   EndLine();
 }
 
-SectionFound CleanGame(GameEntry& game) {
+SectionFound CleanGame(GameEntry& game, std::string& cleaned) {
   const std::string_view section = std::string_view(game.text).substr(game.moveStart);
   if (!NeedsCleaning(section)) return SectionFound::Yes;
   const bool annotated = HoldsAnnotations(section);
-  std::string cleaned;
   CleanMoveSection(section, cleaned);
-  const auto removed = static_cast<int>(section.size() - cleaned.size());
+  const auto removed = static_cast<int32_t>(section.size() - cleaned.size());
   game.text.replace(game.moveStart, std::string::npos, cleaned);
   if (annotated) return FindMoveSection(game);
-  // Only signs and move numbers went, all from inside the move section: the
-  // first move and the result token are left as they were.
-  game.moveLength = static_cast<int16_t>(std::max(game.moveLength - removed, 0));
+  // Only signs and move numbers went, all from inside the move section:
+  // the first move and the result token are left as they were.
+  game.moveLength = std::max(game.moveLength - removed, 0);
   return SectionFound::Yes;
 }
 
 void RemoveAnnotations() {
   GameStore& store = Games();
+  std::string cleaned;
   for (int g = 1; g <= store.count; ++g) {
-    if (CleanGame(GameAt(g)) == SectionFound::NoToken) ReportLostToken(g);
+    if (CleanGame(GameAt(g), cleaned) == SectionFound::NoToken) ReportLostToken(g);
   }
   EndLine();
   WriteText(" annotations removed");

@@ -30,6 +30,7 @@ enum class SectionFound { Yes, NoToken, NoMoveOne };
 // Sets moveStart and moveLength of game from its text, unless the text has
 // lost its result token or its first move.
 SectionFound FindMoveSection(GameEntry& game);
-// What option r does to one game, where it needs it: its move section cleaned
-// and found again. Writes nothing.
-SectionFound CleanGame(GameEntry& game);
+// What option r does to one game, where it needs it: its annotations
+// removed and its move section found again; cleaned is its work buffer.
+// Writes nothing.
+SectionFound CleanGame(GameEntry& game, std::string& cleaned);

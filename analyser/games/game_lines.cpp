@@ -11,6 +11,11 @@ constexpr char kCtrlZ = 26;
 bool Available(GameSource& source) {
   if (source.inputEnded) return false;
   if (source.blockPos == source.blockEnd) {
+    if (source.file == nullptr) {
+      source.inputEnded = true;
+      return false;
+    }
+    source.bytes = source.block.data();
     source.blockPos = 0;
     source.blockEnd = std::fread(source.block.data(), 1, source.block.size(), source.file);
     if (source.blockEnd == 0) {
@@ -18,7 +23,7 @@ bool Available(GameSource& source) {
       return false;
     }
   }
-  if (source.block[source.blockPos] == kCtrlZ) source.inputEnded = true;
+  if (source.bytes[source.blockPos] == kCtrlZ) source.inputEnded = true;
   return !source.inputEnded;
 }
 
@@ -34,12 +39,12 @@ const char* FirstLineStop(const char* begin, const char* end) {
 // line's length limit. Returns the line end met (CR or LF), or 0 when the
 // read-ahead ran out or a Ctrl-Z came first.
 char TakeLineBytes(GameSource& source, std::string& line) {
-  const char* begin = source.block.data() + source.blockPos;
-  const char* end = source.block.data() + source.blockEnd;
+  const char* begin = source.bytes + source.blockPos;
+  const char* end = source.bytes + source.blockEnd;
   const char* p = FirstLineStop(begin, end);
   std::size_t room = MaxLineLength - std::min<std::size_t>(line.size(), MaxLineLength);
   line.append(begin, std::min<std::size_t>(room, p - begin));
-  source.blockPos = p - source.block.data();
+  source.blockPos = p - source.bytes;
   if (p == end || *p == kCtrlZ) return 0;
   ++source.blockPos;
   return *p;
@@ -53,11 +58,12 @@ bool ReadGameLine(GameSource& source, std::string& line) {
   line.clear();
   if (!Available(source)) return false;
   ++source.lineCount;
+  source.lineStart = source.blockPos;
   while (Available(source)) {
     char lineEnd = TakeLineBytes(source, line);
     if (lineEnd == '\n') break;
     if (lineEnd == '\r') {
-      if (Available(source) && source.block[source.blockPos] == '\n') ++source.blockPos;
+      if (Available(source) && source.bytes[source.blockPos] == '\n') ++source.blockPos;
       break;
     }
   }

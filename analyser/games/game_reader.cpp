@@ -1,16 +1,20 @@
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
 
+#include "games/annotation_removal.h"
 #include "games/char_runs.h"
 #include "games/game_store.h"
 #include "run/console_window.h"
 #include "run/prompt_helpers.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
+#include "support/table_limits.h"
 
 namespace {
 
@@ -82,6 +86,49 @@ void ReportDroppedGame(ReadError error, const GameSource& source, int gamesStore
   }
 }
 
+// Large mode: a game that cannot be read is counted and kept among the
+// first few, the run goes on.
+void NoteDroppedGame(ReadError error, const GameSource& source, LeftOutGames& leftOut) {
+  LeftOutGame game;
+  game.game = static_cast<int32_t>(leftOut.read);
+  game.line = source.gameLine;
+  switch (error) {
+    case ReadError::MoveOneNotFound:
+      game.cause = LeftOutCause::NoMoveOne;
+      break;
+    case ReadError::TextAfterLastGame:
+      game.cause = LeftOutCause::TextAfterLastGame;
+      break;
+    case ReadError::SetUpPosition:
+      game.cause = LeftOutCause::SetUpPosition;
+      break;
+    default:
+      game.cause = LeftOutCause::BrokenResult;
+      break;
+  }
+  NoteLeftOut(leftOut, std::move(game));
+}
+
+// Maps the open file and reads it from memory; an empty file maps nothing.
+void MapSource(GameSource& source, GameStore& store) {
+  struct stat info;
+  if (fstat(fileno(source.file), &info) == 0 && info.st_size > 0) {
+    void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fileno(source.file), 0);
+    if (at != MAP_FAILED) {
+      madvise(at, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
+      store.mapped = static_cast<const char*>(at);
+      store.mappedSize = static_cast<std::size_t>(info.st_size);
+    }
+  }
+  std::fclose(source.file);
+  source.file = nullptr;
+  source.bytes = store.mapped;
+  source.blockPos = 0;
+  source.blockEnd = store.mappedSize;
+  source.textLimit = kNoLimit;
+  source.keepText = false;
+}
+
 void ReleaseWorkBuffers(GameSource& source) {
   std::string().swap(source.line);
   std::string().swap(source.gameText);
@@ -106,8 +153,12 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
     bool atEnd = AtEndOfInput(source);
     if (source.line.empty() && !atEnd) continue;  // empty lines belong to no game
     bool terminator = IsTerminatorLine(source.line, tokenLength, result);
-    if (text.size() + source.line.size() + (terminator ? 0 : 1) > MaxGameText) {
+    if (text.size() + source.line.size() + (terminator ? 0 : 1) > static_cast<std::size_t>(source.textLimit)) {
       return ReadError::TextTooLong;
+    }
+    if (text.empty()) {
+      source.gameStart = source.lineStart;
+      source.gameLine = source.lineCount;
     }
     text += source.line;
     if (terminator) break;
@@ -124,46 +175,56 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
     return ReadError::SetUpPosition;
   }
   if (moveStart < 0) return ReadError::MoveOneNotFound;
-  entry.text.assign(text);
-  entry.moveStart = static_cast<int16_t>(moveStart);
-  entry.moveLength = static_cast<int16_t>(text.size() - moveStart - tokenLength - 1);
+  if (source.keepText) entry.text.assign(text);
+  entry.moveStart = moveStart;
+  entry.moveLength = static_cast<int32_t>(text.size() - moveStart - tokenLength - 1);
   entry.result = result;
   return ReadError::None;
 }
 
 void ReadAllGames(GameSource& source) {
   GameStore& store = Games();
+  const TableLimits& limits = Limits();
   store.count = 0;
   store.filteredOut = 0;
+  store.leftOut = LeftOutGames{};
   source.lineCount = 0;
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
   int setUpGames = 0;
   do {
+    if (static_cast<std::size_t>(store.count) == store.entries.size()) store.entries.resize(store.count + 1);
     GameEntry& entry = store.entries[store.count];
     ReadError error = ReadNextGame(source, entry);
+    if (error != ReadError::EndOfFile) ++store.leftOut.read;
     if (error == ReadError::None) {
-      if (PassesFilter(store.filter, std::string_view(entry.text).substr(0, entry.moveStart))) {
+      if (PassesFilter(store.filter, std::string_view(source.gameText).substr(0, entry.moveStart))) {
+        entry.viewStart = source.gameStart;
+        entry.viewLength = source.blockPos - source.gameStart;
+        entry.line = source.gameLine;
+        entry.fileNumber = static_cast<int32_t>(store.leftOut.read);
         ++store.count;
       } else {
         ++store.filteredOut;
       }
+    } else if (limits.leaveOutBadGames) {
+      if (error != ReadError::EndOfFile) NoteDroppedGame(error, source, store.leftOut);
     } else if (error == ReadError::SetUpPosition) {
       ++setUpGames;
     } else {
       ReportDroppedGame(error, source, store.count);
     }
-  } while (!AtEndOfInput(source) && store.count < MaxGames);
+  } while (!AtEndOfInput(source) && store.count < limits.games);
   if (setUpGames > 0) {
     EndLine();
     WriteText(" Games from a set-up position left out: ");
     WriteInt(setUpGames);
     EndLine();
   }
-  if (store.count == MaxGames) {
+  if (store.count == limits.games) {
     EndLine();
     WriteText("Games in file exceed ");
-    WriteInt(MaxGames);
+    WriteInt(limits.games);
     WriteText(". Balance ignored.");
     EndLine();
     PressEnterToContinue();
@@ -190,15 +251,20 @@ bool LoadGames(const std::string& fileName, std::string& message) {
     return false;
   }
   if (AtEndOfInput(source)) {
-    std::fclose(source.file);
+    if (source.file != nullptr) std::fclose(source.file);
     message = "File " + name + " does not hold any games";
     CutTo(message, kMessageMax);
     return false;
   }
   GameStore& store = Games();
-  store.entries.assign(MaxGames, GameEntry{});
+  if (Limits().leaveOutBadGames) {
+    store.entries.clear();
+    MapSource(source, store);
+  } else {
+    store.entries.assign(Limits().games, GameEntry{});
+  }
   ReadAllGames(source);
-  std::fclose(source.file);
+  if (source.file != nullptr) std::fclose(source.file);
   if (store.count > 0) return true;
   message = "No games to get";
   if (store.filteredOut > 0) message += " (" + std::to_string(store.filteredOut) + " left out by the filters)";
@@ -210,4 +276,69 @@ void FreeGames() {
   GameStore& store = Games();
   std::vector<GameEntry>().swap(store.entries);
   store.count = 0;
+  if (store.mapped != nullptr) munmap(const_cast<char*>(store.mapped), store.mappedSize);
+  store.mapped = nullptr;
+  store.mappedSize = 0;
+}
+
+bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
+  source.file = nullptr;
+  source.bytes = Games().mapped + view.viewStart;
+  source.blockPos = 0;
+  source.blockEnd = view.viewLength;
+  source.inputEnded = false;
+  source.lineCount = view.line - 1;
+  source.textLimit = kNoLimit;
+  source.keepText = true;
+  if (ReadNextGame(source, into) != ReadError::None) {
+    cause = LeftOutCause::BrokenResult;
+    return false;
+  }
+  into.viewStart = view.viewStart;
+  into.viewLength = view.viewLength;
+  into.line = view.line;
+  into.fileNumber = view.fileNumber;
+  // The text is in into by now: the game buffer serves the cleaning.
+  switch (CleanGame(into, source.gameText)) {
+    case SectionFound::Yes:
+      return true;
+    case SectionFound::NoToken:
+      cause = LeftOutCause::BrokenResult;
+      return false;
+    case SectionFound::NoMoveOne:
+      cause = LeftOutCause::NoMoveOne;
+      return false;
+  }
+  return false;
+}
+
+const GameEntry& GameWithText(int g) {
+  GameEntry& game = GameAt(g);
+  if (Games().mapped == nullptr) return game;
+  static GameSource source;
+  static GameEntry withText;
+  LeftOutCause cause;
+  // The game was read and replayed from the same bytes: it reads again.
+  ReadGameView(game, source, withText, cause);
+  return withText;
+}
+
+void NoteLeftOut(LeftOutGames& games, LeftOutGame game) {
+  ++games.counts[static_cast<int>(game.cause)];
+  auto at = std::upper_bound(games.first.begin(), games.first.end(), game.game,
+                             [](int32_t number, const LeftOutGame& g) { return number < g.game; });
+  if (static_cast<std::size_t>(at - games.first.begin()) >= kLeftOutShown) return;
+  games.first.insert(at, std::move(game));
+  if (games.first.size() > kLeftOutShown) games.first.pop_back();
+}
+
+const char* LeftOutCauseText(LeftOutCause cause) {
+  switch (cause) {
+    case LeftOutCause::NoMoveOne: return "move 1 not found";
+    case LeftOutCause::SetUpPosition: return "starts from a set-up position";
+    case LeftOutCause::TextAfterLastGame: return "text after the last game";
+    case LeftOutCause::BrokenResult: return "no result at its end";
+    case LeftOutCause::BadMove: return "bad move";
+  }
+  return "";
 }

@@ -3,6 +3,7 @@
 // text (lines joined by CR), where its moves begin, how long its move section
 // is, and its result. Loaded once from the games file by LoadGames.
 #include <cstdint>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -25,23 +26,58 @@ struct ResultToken {
 extern const ResultToken ResultTokens[18];
 
 struct GameEntry {
-  std::string text;       // lines joined by CR; ends with the result token
-  int16_t moveStart = 0;  // index of the "1" of White's first move
-  int16_t moveLength = 0; // move section, up to the separator before the token
+  std::string text;       // lines joined by CR; ends with the result token (empty for a view)
+  int32_t moveStart = 0;  // index of the "1" of White's first move
+  int32_t moveLength = 0; // move section, up to the separator before the token
   GameResult result = GameResult::Unknown;
+  // A game kept as a view of the mapped file: its bytes, the number of its
+  // first line and its number among all the games of the file.
+  uint64_t viewStart = 0;
+  uint64_t viewLength = 0;
+  int32_t line = 0;
+  int32_t fileNumber = 0;
 };
+
+// Why a game was left out when games that cannot be used are skipped.
+enum class LeftOutCause : uint8_t { NoMoveOne, SetUpPosition, TextAfterLastGame, BrokenResult, BadMove };
+constexpr int kLeftOutCauses = 5;
+constexpr std::size_t kLeftOutShown = 5;
+
+struct LeftOutGame {
+  int32_t game = 0;  // number among all the games of the file
+  int32_t line = 0;
+  LeftOutCause cause = LeftOutCause::NoMoveOne;
+  std::string detail;  // the move that could not be played
+};
+
+struct LeftOutGames {
+  int64_t read = 0;  // games met in the file
+  std::array<int64_t, kLeftOutCauses> counts{};
+  std::vector<LeftOutGame> first;  // the first few by game number
+};
+
+// Counts a game left out and keeps it among the first few.
+void NoteLeftOut(LeftOutGames& games, LeftOutGame game);
+const char* LeftOutCauseText(LeftOutCause cause);
 
 struct GameStore {
   std::vector<GameEntry> entries;  // MaxGames slots while loaded
   int32_t count = 0;
   GameFilter filter;       // set before loading; games it refuses are not stored
   int32_t filteredOut = 0; // games the filter refused in the last load
+  // The mapped games file, when games are kept as views of it.
+  const char* mapped = nullptr;
+  std::size_t mappedSize = 0;
+  LeftOutGames leftOut;
 };
 
 // The one store of the run.
 GameStore& Games();
 // Game g, numbered from 1.
 GameEntry& GameAt(int g);
+// Game g with its text, as the dialogue shows and exports it: a view read
+// and cleaned into a buffer that the next call reuses.
+const GameEntry& GameWithText(int g);
 
 // Reads the named file into the store. On failure returns false with the
 // reason in message (at most 255 characters); message is untouched otherwise.
@@ -49,12 +85,19 @@ bool LoadGames(const std::string& name, std::string& message);
 // Releases every text and the table; count becomes 0.
 void FreeGames();
 
-// The open games file, read as squeezed lines with a running line count.
+// The open games file, read as squeezed lines with a running line count;
+// or, without a file, bytes already in memory (a mapped file, a game's view).
 struct GameSource {
   std::FILE* file = nullptr;
   std::vector<char> block;      // read-ahead from the file
+  const char* bytes = nullptr;  // the read-ahead, or the bytes in memory
   std::size_t blockPos = 0;
   std::size_t blockEnd = 0;
+  std::size_t lineStart = 0;    // where the last line read began
+  std::size_t gameStart = 0;    // where the first line of the last game began
+  int32_t gameLine = 0;         // and its line number
+  int32_t textLimit = MaxGameText;
+  bool keepText = true;         // games take a copy of their text
   bool inputEnded = false;      // no byte left, or a Ctrl-Z met
   int32_t lineCount = 0;        // physical lines read so far
   std::string line;             // the line buffer
@@ -70,6 +113,9 @@ bool ReadGameLine(GameSource& source, std::string& line);
 // Reads one game into entry; ReadError::None when a game was delivered. A game
 // that starts from a set-up position is not delivered (SetUpPosition).
 ReadError ReadNextGame(GameSource& source, GameEntry& entry);
+// Reads the view of a game into into, with its text, through source, and
+// cleans its annotations; a game that cannot be read gives the cause.
+bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause);
 // Fills the store from the source, reporting dropped games on the console.
 void ReadAllGames(GameSource& source);
 

@@ -7,8 +7,7 @@
 
 namespace {
 
-MoveText moveCells[MaxPlies];
-std::string work;  // the move section being cut, with separator and token
+MoveCells dialogueCells;
 
 // After the blank at i that ended Black's move: do digits follow up to a dot,
 // a blank or the end of the move section?
@@ -34,9 +33,12 @@ std::string_view TextOf(const MoveText& move) { return {move.chars, move.length}
 
 bool operator==(const MoveText& a, const MoveText& b) { return TextOf(a) == TextOf(b); }
 
-const MoveText& ExtractedMove(int16_t n) { return moveCells[n - 1]; }
+const MoveText& ExtractedMove(int16_t n) { return dialogueCells.cells[n - 1]; }
 
-int16_t ExtractMoves(int16_t limit, const GameEntry& game) {
+int16_t ExtractMoves(int16_t limit, const GameEntry& game) { return ExtractMoves(limit, game, dialogueCells); }
+
+int16_t ExtractMoves(int16_t limit, const GameEntry& game, MoveCells& into) {
+  std::string& work = into.work;  // the move section being cut, with separator and token
   int16_t inForce = std::min(limit, MaxPlies);
   if (inForce <= 0) return 0;
   work.assign(game.text, game.moveStart, std::string::npos);
@@ -65,7 +67,7 @@ int16_t ExtractMoves(int16_t limit, const GameEntry& game) {
       if (tokenLength < MoveTextMax) token[tokenLength++] = c;
       continue;
     }
-    moveCells[n++] = MakeMoveText({token, tokenLength});
+    into.cells[n++] = MakeMoveText({token, tokenLength});
     if (n == inForce || i == end) break;
     tokenLength = 0;
     // A run of separators after a move counts as one: removing a comment that

@@ -52,7 +52,7 @@ void ShowGameBoards(int32_t game) {
   // Before any move is chosen there is no game to show.
   if (game < 1 || game > Games().count) return;
   std::vector<uint8_t> block(kGameBlockBytes, 0);
-  int16_t count = ExtractMoves(MaxPlies, GameAt(game));
+  int16_t count = ExtractMoves(MaxPlies, GameWithText(game));
   SetLastIndex(block, count);
   Model().Reset(true);
   PutBoard(block, 0, PackModelBoard());

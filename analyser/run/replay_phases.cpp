@@ -10,7 +10,9 @@
 #include "run/run_state.h"
 #include "support/command_line.h"
 #include "tree/cycle_detection.h"
+#include "tree/game_replay.h"
 #include "tree/looping_games.h"
+#include "tree/parallel_replay.h"
 #include "tree/position_table.h"
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
@@ -25,18 +27,87 @@ static void Check(const std::string& reason) {
   if (!reason.empty()) ReportIncomplete(reason);
 }
 
+namespace {
+
+// Large mode: a game is read from its view and cleaned on the thread that
+// replays it; one that cannot be read is handed on as a fault.
+void ReplayView(ReplayWork& work, int32_t g, int16_t plies, GameReplay& out) {
+  LeftOutCause cause;
+  if (!ReadGameView(GameAt(g), work.source, work.game, cause)) {
+    out = GameReplay{};
+    out.fault = LeftOutCauseText(cause);
+    out.cause = cause;
+    return;
+  }
+  ReplayGame(work, work.game, plies, out);
+}
+
+// Large mode: a game whose replay failed is left out whole; the games
+// kept are numbered again in file order.
+bool KeepGame(int32_t g, const GameReplay& out) {
+  GameStore& store = Games();
+  if (!out.fault.empty()) {
+    const GameEntry& game = GameAt(g);
+    std::string detail = out.cause == LeftOutCause::BadMove ? out.fault.substr(out.fault.find(':') + 2) : "";
+    NoteLeftOut(store.leftOut, LeftOutGame{game.fileNumber, game.line, out.cause, detail});
+    return false;
+  }
+  const int32_t kept = State().gamesProcessed + 1;
+  if (kept != g) GameAt(kept) = std::move(GameAt(g));
+  return true;
+}
+
+void ReportLeftOutGames() {
+  const LeftOutGames& leftOut = Games().leftOut;
+  int64_t total = 0;
+  for (int64_t n : leftOut.counts) total += n;
+  if (total == 0) return;
+  EndLine();
+  WriteText(" Games read: " + std::to_string(leftOut.read) + ", left out: " + std::to_string(total));
+  EndLine();
+  for (int c = 0; c < kLeftOutCauses; ++c) {
+    if (leftOut.counts[c] == 0) continue;
+    WriteText("   " + std::to_string(leftOut.counts[c]) + " " + LeftOutCauseText(static_cast<LeftOutCause>(c)));
+    EndLine();
+  }
+  for (const LeftOutGame& game : leftOut.first) {
+    std::string text = "   game " + std::to_string(game.game) + ", line " + std::to_string(game.line) + ": " +
+                       LeftOutCauseText(game.cause);
+    if (!game.detail.empty()) text += " " + game.detail;
+    WriteText(text);
+    EndLine();
+  }
+}
+
+}  // namespace
+
 void ReplayGames() {
   RunState& state = State();
   EndLine();
   WriteText(" ");
-  for (int32_t g = 1; g <= Games().count; ++g) {
-    Check(ReplayIntoTables(g, Settings().plies));
+  const int16_t plies = Settings().plies;
+  const bool views = Games().mapped != nullptr;
+  auto replay = [plies, views](ReplayWork& work, int32_t g, GameReplay& out) {
+    if (views) {
+      ReplayView(work, g, plies, out);
+    } else {
+      ReplayGame(work, GameAt(g), plies, out);
+    }
+  };
+  auto merge = [&state, views](int32_t g, const GameReplay& out) {
+    if (views && !KeepGame(g, out)) return std::string();
+    const int32_t number = views ? state.gamesProcessed + 1 : g;
+    std::string fault = MergeGame(Positions(), Transitions(), out, number);
+    if (!fault.empty()) return fault;
     state.gamesProcessed = state.gamesProcessed + 1;
     if (state.gamesProcessed % 10 == 0) {
       WriteText(".");
       FlushConsole();
     }
-  }
+    return std::string();
+  };
+  Check(ReplayAndMerge(Games().count, ReplayThreads(), Positions().hash, replay, merge));
+  if (views) Games().count = state.gamesProcessed;
   if (state.unknownResultsSeen) {
     Beep();
     EndLine();
@@ -44,6 +115,7 @@ void ReplayGames() {
     EndLine();
   }
   EndLine();
+  ReportLeftOutGames();
 }
 
 void CompleteTables() { Check(FinishTables()); }

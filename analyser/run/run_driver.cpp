@@ -13,10 +13,12 @@
 #include "support/error_reports.h"
 #include "support/text_utils.h"
 #include "tree/cycle_detection.h"
+#include "support/table_limits.h"
 
 namespace {
 
 void StartUp() {
+  if (CommandLine().large) Limits() = kLargeLimits;
   SetConsoleGeometry();
   CreateErrorReporter();
   CreatePositionModel();

@@ -83,7 +83,7 @@ void ShowNoGame() {
 
 void SaveLineAndGame(const Browser& b) {
   if (b.game < 1) Terminate("LOGIC 4433");
-  SaveLine(LineText(b), &GameAt(b.game).text);
+  SaveLine(LineText(b), &GameWithText(b.game).text);
 }
 
 // The line, the selected game and the game prompt. A J typed here jumps
@@ -96,7 +96,7 @@ void ShowLineAndGame(const Browser& b, bool openedByG) {
     return;
   }
   EndLine();
-  WriteText(GameAt(b.game).text);
+  WriteText(GameWithText(b.game).text);
   EndLine();
   EndLine();
   WriteText(" (Enter) or type s-save, d-display > ");

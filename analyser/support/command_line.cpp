@@ -73,6 +73,11 @@ constexpr CommandLineOption kOptions[] = {
        s.exportTsv = v;
        return !v.empty();
      }},
+    {"--large", nullptr, nullptr, "large mode: no fixed table, any number of games",
+     [](CommandLineSettings& s, const std::string&) {
+       s.large = true;
+       return true;
+     }},
 };
 
 constexpr std::size_t kHelpColumn = 28;

@@ -69,7 +69,7 @@ static void CopyMoveSection(ScanWork& work, const GameEntry& game) {
 }
 
 bool ReplayForScan(ScanWork& work, int g) {
-  CopyMoveSection(work, GameAt(g));
+  CopyMoveSection(work, GameWithText(g));
   PositionModel& model = Model();
   model.Reset(true);
   // The boards area bounds the plies a game is compared over.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "position/position_model.h"
-#include "tree/table_limits.h"
+#include "support/table_limits.h"
 
 constexpr int kSlotCount = 16;
 constexpr int16_t kSlotCapacity = 700;

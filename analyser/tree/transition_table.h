@@ -10,7 +10,7 @@
 
 #include "games/move_text.h"
 #include "tree/position_table.h"
-#include "tree/table_limits.h"
+#include "support/table_limits.h"
 
 constexpr int16_t kMaxTransitions = 6500;
 constexpr int16_t kMaxMoveTexts = 4000;

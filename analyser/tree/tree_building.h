@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// Replays game g (from 1) on the position model, which must stand in the
-// starting position; resets it afterwards.
+// Replays game g (from 1) on a position model of its own and enters it.
 std::string ReplayIntoTables(int32_t g, int16_t plies);
 // End-marker position, position index, end transitions, sort by numbers.
 std::string FinishTables();

@@ -24,11 +24,15 @@ struct TableLimits {
   int32_t areaWarning = 52428;
   int32_t areaMax = 65535;
   bool wideCounts = false;
+  // Reading: the file is mapped and each game kept as a view of it, cleaned
+  // of annotations when it is replayed; a game that cannot be read or
+  // replayed is left out and reported instead of stopping the run.
+  bool leaveOutBadGames = false;
 };
 
 constexpr TableLimits kDefaultLimits{};
 constexpr TableLimits kLargeLimits{kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit,
-                                   kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, true};
+                                   kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, true, true};
 
 // The limits of this run: the default mode's unless large mode was chosen.
 TableLimits& Limits();

@@ -1,4 +1,4 @@
-#include "tree/table_limits.h"
+#include "support/table_limits.h"
 
 #include <cstdio>
 

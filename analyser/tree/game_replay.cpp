@@ -1,0 +1,50 @@
+#include "tree/game_replay.h"
+
+#include "games/move_notation.h"
+#include "run/run_state.h"
+
+void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out) {
+  PositionModel& model = *work.model;
+  model.Reset(true);
+  out.keys.clear();
+  out.moves.clear();
+  out.fault.clear();
+  out.cause = LeftOutCause::BadMove;
+  out.result = game.result;
+  out.extracted = ExtractMoves(plies, game, work.cells);
+  Board board;
+  model.GetBoard(false, board);
+  out.keys.push_back(KeyOf(board, 1, work.hash));
+  for (int16_t p = 1; p <= out.extracted; ++p) {
+    const MoveText& move = work.cells.cells[p - 1];
+    if (!ApplyMoveText(model, TextOf(move)).played) {
+      out.fault = "Bad move: " + std::string(TextOf(move));
+      return;
+    }
+    model.GetBoard(false, board);
+    out.keys.push_back(KeyOf(board, p, work.hash));
+    out.moves.push_back(move);
+  }
+}
+
+std::string MergeGame(PositionTable& positions, TransitionTable& transitions, const GameReplay& replay,
+                      int32_t g) {
+  if (replay.extracted == 0) return replay.fault;
+  RunState& state = State();
+  state.resultApplies = false;
+  if (PositionFault fault = EnterKey(positions, replay.keys[0], g); fault != PositionFault::None)
+    return PositionFaultText(fault);
+  state.previousPosition = state.currentPosition;
+  const int played = static_cast<int>(replay.moves.size());
+  for (int p = 1; p <= played; ++p) {
+    state.resultApplies = p == replay.extracted;
+    if (state.resultApplies) state.gameResult = static_cast<uint8_t>(replay.result);
+    if (PositionFault fault = EnterKey(positions, replay.keys[p], g); fault != PositionFault::None)
+      return PositionFaultText(fault);
+    const TransitionFault fault = RecordTransition(transitions, positions, state.previousPosition,
+                                                   state.currentPosition, replay.moves[p - 1]);
+    if (fault != TransitionFault::None) return TransitionFaultText(fault);
+    state.previousPosition = state.currentPosition;
+  }
+  return replay.fault;
+}

@@ -1,0 +1,85 @@
+#include "tree/parallel_replay.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kGamesPerBatch = 8192;
+constexpr int32_t kGamesPerTake = 32;
+
+struct Batch {
+  int32_t first = 1;  // game of out[0]
+  int32_t count = 0;
+  std::vector<GameReplay> out;
+};
+
+// Replays the games of batch on the workers, each taking a few at a time.
+void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, const ReplayStep& replay) {
+  std::atomic<int32_t> next{0};
+  auto work = [&](ReplayWork& w) {
+    for (;;) {
+      const int32_t from = next.fetch_add(kGamesPerTake);
+      if (from >= batch.count) return;
+      const int32_t to = std::min(batch.count, from + kGamesPerTake);
+      for (int32_t i = from; i < to; ++i) replay(w, batch.first + i, batch.out[i]);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t t = 1; t < works.size(); ++t) threads.emplace_back(work, std::ref(*works[t]));
+  work(*works[0]);
+  for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+int ReplayThreads() {
+  if (const char* wanted = std::getenv("QUARNEL_THREADS")) {
+    const int n = std::atoi(wanted);
+    if (n >= 1) return n;
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+                           const MergeStep& merge) {
+  if (threads <= 1) {
+    ReplayWork work;
+    work.hash = hash;
+    GameReplay out;
+    for (int32_t g = 1; g <= count; ++g) {
+      replay(work, g, out);
+      if (std::string stop = merge(g, out); !stop.empty()) return stop;
+    }
+    return "";
+  }
+  std::vector<std::unique_ptr<ReplayWork>> works;
+  for (int t = 0; t < threads; ++t) {
+    works.push_back(std::make_unique<ReplayWork>());
+    works.back()->hash = hash;
+  }
+  Batch ready, next;
+  auto fill = [&](Batch& batch, int32_t first) {
+    batch.first = first;
+    batch.count = std::max(0, std::min(kGamesPerBatch, count - first + 1));
+    if (static_cast<int32_t>(batch.out.size()) < batch.count) batch.out.resize(batch.count);
+  };
+  fill(ready, 1);
+  ReplayBatch(works, ready, replay);
+  while (ready.count > 0) {
+    fill(next, ready.first + ready.count);
+    // The workers replay the next batch while this thread merges the ready one.
+    std::thread ahead;
+    if (next.count > 0) ahead = std::thread([&] { ReplayBatch(works, next, replay); });
+    std::string stop;
+    for (int32_t i = 0; i < ready.count && stop.empty(); ++i) stop = merge(ready.first + i, ready.out[i]);
+    if (ahead.joinable()) ahead.join();
+    if (!stop.empty()) return stop;
+    std::swap(ready, next);
+  }
+  return "";
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Replays games on several threads and merges them on the calling thread in
+// file order. Games go in batches: while the workers replay one batch, the
+// caller merges the one before, so that the result cannot depend on how
+// many threads there are or how they were scheduled.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tree/game_replay.h"
+
+// Replays game g into out with the thread's own work.
+using ReplayStep = std::function<void(ReplayWork& work, int32_t g, GameReplay& out)>;
+// Takes the replay of game g; a text that is not empty stops the merge.
+using MergeStep = std::function<std::string(int32_t g, const GameReplay& replay)>;
+
+// The threads a replay uses: every core, or QUARNEL_THREADS where it is set.
+int ReplayThreads();
+
+// Runs replay for games 1..count on threads workers and merge for each in
+// order of g; returns the text that stopped the merge, or "". hash is the
+// one of the positions the merge enters into.
+std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+                           const MergeStep& merge);
