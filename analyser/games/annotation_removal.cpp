@@ -140,7 +140,8 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned) {
 void RemoveAnnotations() {
   GameStore& store = Games();
   std::string cleaned;
-  for (int g = 1; g <= store.count; ++g) {
+  // Games kept as views of the file are cleaned each time they are read.
+  for (int g = 1; g <= store.count && store.mapped == nullptr; ++g) {
     if (CleanGame(GameAt(g), cleaned) == SectionFound::NoToken) ReportLostToken(g);
   }
   EndLine();

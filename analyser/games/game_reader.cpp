@@ -99,9 +99,6 @@ void NoteDroppedGame(ReadError error, const GameSource& source, LeftOutGames& le
     case ReadError::TextAfterLastGame:
       game.cause = LeftOutCause::TextAfterLastGame;
       break;
-    case ReadError::SetUpPosition:
-      game.cause = LeftOutCause::SetUpPosition;
-      break;
     default:
       game.cause = LeftOutCause::BrokenResult;
       break;
@@ -207,10 +204,10 @@ void ReadAllGames(GameSource& source) {
       } else {
         ++store.filteredOut;
       }
-    } else if (limits.leaveOutBadGames) {
-      if (error != ReadError::EndOfFile) NoteDroppedGame(error, source, store.leftOut);
     } else if (error == ReadError::SetUpPosition) {
       ++setUpGames;
+    } else if (limits.leaveOutBadGames) {
+      if (error != ReadError::EndOfFile) NoteDroppedGame(error, source, store.leftOut);
     } else {
       ReportDroppedGame(error, source, store.count);
     }
@@ -335,7 +332,6 @@ void NoteLeftOut(LeftOutGames& games, LeftOutGame game) {
 const char* LeftOutCauseText(LeftOutCause cause) {
   switch (cause) {
     case LeftOutCause::NoMoveOne: return "move 1 not found";
-    case LeftOutCause::SetUpPosition: return "starts from a set-up position";
     case LeftOutCause::TextAfterLastGame: return "text after the last game";
     case LeftOutCause::BrokenResult: return "no result at its end";
     case LeftOutCause::BadMove: return "bad move";

@@ -39,8 +39,9 @@ struct GameEntry {
 };
 
 // Why a game was left out when games that cannot be used are skipped.
-enum class LeftOutCause : uint8_t { NoMoveOne, SetUpPosition, TextAfterLastGame, BrokenResult, BadMove };
-constexpr int kLeftOutCauses = 5;
+// (Games from a set-up position are left out in either mode and counted apart.)
+enum class LeftOutCause : uint8_t { NoMoveOne, BrokenResult, BadMove, TextAfterLastGame };
+constexpr int kLeftOutCauses = 4;
 constexpr std::size_t kLeftOutShown = 5;
 
 struct LeftOutGame {

@@ -28,19 +28,36 @@ constexpr int kStallLimit = 100;
 constexpr int64_t kDeletedKey = std::numeric_limits<int64_t>::max();
 
 // A set of integers within a range fixed at creation; values outside the
-// range are never members.
+// range are never members. The end number of deleted transitions is kept
+// apart, so that the range spans position numbers alone.
 struct MemberSet {
   int32_t low = 0;
   std::vector<uint8_t> bytes;
+  bool deleted = false;
 
   MemberSet(int32_t lowest, int32_t highest) : low(lowest) {
     if (highest >= lowest) bytes.assign(static_cast<std::size_t>(highest) - lowest + 1, 0);
   }
-  void Add(int32_t v) { bytes[static_cast<std::size_t>(v - low)] = 255; }
+  void Add(int32_t v) {
+    if (v == kDeleted) {
+      deleted = true;
+    } else {
+      bytes[static_cast<std::size_t>(v - low)] = 255;
+    }
+  }
   bool Contains(int32_t v) const {
+    if (v == kDeleted) return deleted;
     return v >= low && static_cast<std::size_t>(v - low) < bytes.size() && bytes[v - low] != 0;
   }
 };
+
+// Widens [low, high] to hold v; the end number of deleted transitions
+// stays outside every range.
+void Widen(int32_t& low, int32_t& high, int32_t v) {
+  if (v == kDeleted) return;
+  low = std::min(low, v);
+  high = std::max(high, v);
+}
 
 struct EdgePair {
   int32_t from;
@@ -206,8 +223,7 @@ void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
   int32_t lowest = kDeleted;
   int32_t highest = 0;
   for (int i = 1; i <= scan.count; ++i) {
-    lowest = std::min(lowest, scan.records[i].from);
-    highest = std::max(highest, scan.records[i].from);
+    Widen(lowest, highest, scan.records[i].from);
   }
   MemberSet froms(lowest, highest);
   for (int i = 1; i <= scan.count; ++i) froms.Add(scan.records[i].from);
@@ -260,10 +276,8 @@ void Append(WorkAreas& areas, int32_t end, int32_t first) {
 bool AddVirtualEdges(CycleState& state, WorkAreas& areas, int n, int32_t positions, int& edges) {
   int32_t fromLow = kDeleted, fromHigh = 0, toLow = kDeleted, toHigh = 0;
   for (int e = 0; e < n; ++e) {
-    fromLow = std::min(fromLow, areas.edgeList[e].from);
-    fromHigh = std::max(fromHigh, areas.edgeList[e].from);
-    toLow = std::min(toLow, areas.edgeList[e].to);
-    toHigh = std::max(toHigh, areas.edgeList[e].to);
+    Widen(fromLow, fromHigh, areas.edgeList[e].from);
+    Widen(toLow, toHigh, areas.edgeList[e].to);
   }
   MemberSet outgoing(fromLow, fromHigh);
   MemberSet incoming(toLow, toHigh);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kGamesPerBatch = 8192;
 constexpr int32_t kGamesPerTake = 32;
 
 struct Batch {
@@ -46,7 +45,7 @@ int ReplayThreads() {
 }
 
 std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
-                           const MergeStep& merge) {
+                           const MergeStep& merge, int32_t batchGames) {
   if (threads <= 1) {
     ReplayWork work;
     work.hash = hash;
@@ -65,7 +64,7 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
   Batch ready, next;
   auto fill = [&](Batch& batch, int32_t first) {
     batch.first = first;
-    batch.count = std::max(0, std::min(kGamesPerBatch, count - first + 1));
+    batch.count = std::max(0, std::min(batchGames, count - first + 1));
     if (static_cast<int32_t>(batch.out.size()) < batch.count) batch.out.resize(batch.count);
   };
   fill(ready, 1);

@@ -17,8 +17,10 @@ using MergeStep = std::function<std::string(int32_t g, const GameReplay& replay)
 // The threads a replay uses: every core, or QUARNEL_THREADS where it is set.
 int ReplayThreads();
 
+constexpr int32_t kGamesPerBatch = 8192;
+
 // Runs replay for games 1..count on threads workers and merge for each in
 // order of g; returns the text that stopped the merge, or "". hash is the
 // one of the positions the merge enters into.
 std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
-                           const MergeStep& merge);
+                           const MergeStep& merge, int32_t batchGames = kGamesPerBatch);

@@ -1,0 +1,68 @@
+#include "tree/parallel_replay.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "games/annotation_removal.h"
+#include "tree_fixture.h"
+
+namespace {
+
+// Everything the merge decides: numbers, first games, tallies, pairs, texts.
+struct Snapshot {
+  std::vector<std::tuple<PackedBoard, uint8_t, int32_t, int32_t, int64_t, int64_t, int64_t, int64_t>> positions;
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> transitions;
+  std::vector<std::string> texts;
+  std::string stop;
+  int32_t merged = 0;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
+  StartFreshRun();
+  Snapshot s;
+  auto replay = [plies](ReplayWork& work, int32_t g, GameReplay& out) { ReplayGame(work, GameAt(g), plies, out); };
+  auto merge = [&s](int32_t g, const GameReplay& out) {
+    ++s.merged;
+    return MergeGame(Positions(), Transitions(), out, g);
+  };
+  s.stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge, batchGames);
+  for (const PositionRecord& r : Positions().records) {
+    s.positions.emplace_back(r.board, r.sideFlag, r.number, r.firstGame, r.occurrences, r.whiteWins, r.draws,
+                             r.blackWins);
+  }
+  for (int32_t t = 1; t <= State().transitions; ++t) {
+    const Transition& tr = Transitions().records[t];
+    s.transitions.emplace_back(tr.from, tr.to, tr.move);
+  }
+  for (int32_t k = 1; k <= State().uniqueTextMoves; ++k) s.texts.emplace_back(TextOf(Transitions().texts[k]));
+  return s;
+}
+
+TEST(ReplayAndMerge, SameTablesWhateverTheThreads) {
+  LoadCollection(DataFile("Capablanca.pgn"));
+  RemoveAnnotations();
+  for (int16_t plies : {10, 40}) {
+    const Snapshot one = BuildWith(1, kGamesPerBatch, plies);
+    ASSERT_GT(one.positions.size(), 1000u);
+    for (auto [threads, batch] : {std::pair{2, 7}, {3, 64}, {16, 50}, {8, kGamesPerBatch}}) {
+      EXPECT_TRUE(BuildWith(threads, batch, plies) == one) << threads << " threads, batches of " << batch;
+    }
+  }
+}
+
+TEST(ReplayAndMerge, StopsAtTheGameWhoseMergeFails) {
+  // Every game after a bad one is replayed ahead, none merged.
+  LoadCollection(WriteTempGames("stop.pgn", "1.e4 e5 1-0\n\n1.d4 Ke5 0-1\n\n1.c4 c5 1/2-1/2\n"));
+  for (int threads : {1, 4}) {
+    const Snapshot s = BuildWith(threads, 1, 4);
+    EXPECT_EQ(s.stop, "Bad move: Ke5") << threads;
+    EXPECT_EQ(s.merged, 2) << threads;
+    // The bad game still entered the positions before its bad move.
+    EXPECT_EQ(s.positions.size(), 4u) << threads;
+  }
+}
+
+}  // namespace
