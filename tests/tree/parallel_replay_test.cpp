@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -33,7 +34,9 @@ Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
     s.positions.emplace_back(r.board, r.sideFlag, r.number, r.firstGame, r.occurrences, r.whiteWins, r.draws,
                              r.blackWins);
   }
-  for (int32_t t = 1; t <= State().transitions; ++t) {
+  // A full table counts the transition it could not store.
+  const auto stored = std::min<std::size_t>(State().transitions, Transitions().records.size() - 1);
+  for (std::size_t t = 1; t <= stored; ++t) {
     const Transition& tr = Transitions().records[t];
     s.transitions.emplace_back(tr.from, tr.to, tr.move);
   }
