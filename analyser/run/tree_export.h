@@ -39,7 +39,7 @@ struct KeptMove {
 // The kept moves of the position with order number node, standing in state,
 // most games first (the table order among equals). A move that the model
 // cannot play there is counted in leftOut and not returned.
-std::vector<KeptMove> KeptMoves(PositionModel& model, int16_t node, const PlayState& state, int32_t quiet,
+std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlayState& state, int32_t quiet,
                                 int64_t& leftOut);
 // The deepest ply the exports write: the plies of the run, within the
 // longest line the browser holds.

@@ -6,7 +6,7 @@
 #include "run/run_state.h"
 #include "run/tree_export.h"
 
-std::vector<KeptMove> KeptMoves(PositionModel& model, int16_t node, const PlayState& state, int32_t quiet,
+std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlayState& state, int32_t quiet,
                                 int64_t& leftOut) {
   Candidates list;
   GatherCandidates(node, list);

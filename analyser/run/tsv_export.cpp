@@ -9,7 +9,7 @@ namespace {
 
 // A position waiting for its moves to be written.
 struct Waiting {
-  int16_t node;  // order number
+  int32_t node;  // order number
   int16_t ply;   // of the moves from it
   PlayState state;
   int32_t quiet;

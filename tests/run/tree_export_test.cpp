@@ -133,16 +133,13 @@ protected:
     ReleaseTables();
   }
 
-  // The position number of a state's board: looked up in the slots, not
+  // The position number of a state's board: looked up in the records, not
   // through the walk. The side flag is that of the ply the position stands at.
-  static int16_t PositionOf(const PlayState& state) {
+  static int32_t PositionOf(const PlayState& state) {
     const PackedBoard packed = PackBoard(state.board);
     const uint8_t side = state.plyCount == 0 ? 1 : static_cast<uint8_t>(state.plyCount % 2);
-    for (const PositionSlot& slot : Positions().slots) {
-      for (int16_t j = 0; j < slot.fill; ++j) {
-        const PositionRecord& r = slot.records[j];
-        if (r.board == packed && r.sideFlag == side) return r.number;
-      }
+    for (const PositionRecord& r : Positions().records) {
+      if (r.board == packed && r.sideFlag == side) return r.number;
     }
     return 0;
   }
