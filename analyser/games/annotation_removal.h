@@ -8,8 +8,9 @@
 // Cleans every stored game that needs it (NeedsCleaning), then prints
 // " annotations removed".
 void RemoveAnnotations();
-// True when option r changes this move section: it holds an annotation
-// character, a "!" or "?" sign, or a Black move number such as 13...
+// Whether option r may change this move section: it holds a "$", an opener
+// "(", "[" or "{", a "!" or "?" sign, or three dots (as a Black move number
+// 13... has). A section without any of them is left as it is.
 bool NeedsCleaning(std::string_view section);
 // What option r makes of a move section (from White's first move to the end
 // of the game's text): comments, variations, bracketed remarks and "$" signs
