@@ -146,6 +146,22 @@ TEST(LoadGames, LowerCaseDrawJoinsTheNextGame) {
   FreeGames();
 }
 
+// A game left out takes no number: the next stored game is game 1, and a
+// later error names the games stored so far.
+TEST(LoadGames, GamesAfterASetUpGameKeepConsecutiveNumbers) {
+  std::string path = WriteFixture("setup_numbers.pgn", "[SetUp \"1\"]\n1.e4 e5 1-0\n" + kGame +
+                                                           "[Event \"b\"]\n1.c5 0-1\n[Event \"c\"]\n1.d4 d5 *\n");
+  ConsoleCapture console;
+  std::string message;
+  ASSERT_TRUE(LoadGames(path, message));
+  ASSERT_EQ(Games().count, 2);
+  EXPECT_EQ(GameAt(1).text, "[Event \"a\"]\r1.e4 e5 2.Nf3 1-0");
+  EXPECT_EQ(GameAt(2).text, "[Event \"c\"]\r1.d4 d5 *");
+  EXPECT_EQ(console.Output(),
+            Location(7, 1) + "\nMove 1 not found" + kPause + "\n Games from a set-up position left out: 1\n");
+  FreeGames();
+}
+
 TEST(LoadGames, MoveNumbersLoseTheirBlanks) {
   std::string path = WriteFixture("blanks.pgn", "[Site \"St. Louis\"]\n1. e4 e5 2 . Nf3 Nc6 1/2\n");
   ConsoleCapture console;
