@@ -45,7 +45,7 @@ run_to_first_table() {
     tee "$work/output" | { grep -q -m1 'Total Possible Paths'; now > "$work/first"; cat > /dev/null; }
   if ! grep -q 'Total Possible Paths' "$work/output"; then
     echo "the run did not reach a candidate table:"
-    tail -n 20 "$work/output" "$work/stderr"
+    tail -n 20 "$work/output" "$work/stderr" | cut -c 1-200
     exit 1
   fi
   took=$(seconds "$start" "$(cat "$work/first")")
@@ -111,7 +111,9 @@ if [ ! -s "$games" ] || [ "$generator" -nt "$games" ]; then
 fi
 # One parse: it takes minutes.
 parse_time "$games" 24 1
-printf '24,5\nq\n' > "$work/large-input"
+# Enter at every "Press enter to try again..." of cycle handling (and, after
+# the table, down the browser's first line), then Q.
+{ printf '24,5\n'; printf '\n%.0s' $(seq 1000); printf 'q\n'; } > "$work/large-input"
 label="large mode, $generated generated games ($(( $(stat -c %s "$games") / 1000000 )) MB), 24 plies"
 for threads in ${BENCH_THREADS:-default}; do
   if [ "$threads" = default ]; then
@@ -122,6 +124,7 @@ for threads in ${BENCH_THREADS:-default}; do
     threads="$threads threads"
   fi
   grep -E 'Number of Games|Total Positions' "$work/output"
+  echo "cycle handling restarted the analysis $(grep -c 'restarting Analysis' "$work/output") times"
   report "$label, $threads (best of $runs, pgn-extract once)" 0.05
   echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
 done
