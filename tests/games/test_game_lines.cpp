@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +58,38 @@ TEST(ReadGameLine, AHugeLineKeepsItsFirstCharactersAndTheNextLineFollows) {
       EXPECT_EQ(lines[2], "next");
     }
   }
+}
+
+// The fastest of three reads of the bytes, in the read-ahead the loader uses.
+double SecondsToRead(const std::string& bytes) {
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    GameSource source;
+    source.file = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), source.file);
+    std::rewind(source.file);
+    source.block.resize(1 << 16);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::string line; ReadGameLine(source, line);) {
+    }
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    std::fclose(source.file);
+    best = std::min(best, taken.count());
+  }
+  return best;
+}
+
+TEST(ReadGameLine, LinesEndingInCrAloneReadAsFastAsWithLf) {
+  // A line costs its own length: looking for an LF before a CR would cross
+  // the rest of the read-ahead at every line of a CR-only file.
+  std::string lf, cr;
+  for (int i = 0; i < 500000; ++i) {
+    lf += "1.e4 e5\n";
+    cr += "1.e4 e5\r";
+  }
+  const double withLf = SecondsToRead(lf);
+  const double withCr = SecondsToRead(cr);
+  EXPECT_LT(withCr, 4 * withLf + 0.005) << withCr << " s with CR, " << withLf << " s with LF";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "run/line_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -278,6 +279,36 @@ TEST_F(LineExport, AFailedSaveSaysWhyAndKeepsTheFile) {
   std::string next = Save("kept\n", "1.d4 *");
   EXPECT_EQ(LastLine(next), " " + Full("LinesQ7.txt") + " prepended");
   EXPECT_EQ(Read("LinesQ7.txt"), "\r\nkept\r\n1.d4 *\r\n" + old);
+}
+
+TEST_F(LineExport, ARunKilledDuringASaveLeavesTheFileAndNoWorkFile) {
+  // The system kills the saving run half way through copying the old
+  // content: the size limit is passed and its signal keeps its default.
+  std::string old;
+  for (int i = 0; i < 2000; ++i) old += "old line " + std::to_string(i) + "\r\n";
+  Write("LinesQ7.txt", old);
+  KeepLineFile("LinesQ7.txt");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit small{8192, 8192};
+    // No core dump of the killed run, whatever the system does with them.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    prctl(PR_SET_DUMPABLE, 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::istringstream in("killed\n");
+    std::ostringstream out;
+    SetConsoleStreams(&in, &out);
+    SaveLine("1.e4 *", nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not killed: " << status;
+  EXPECT_EQ(Read("LinesQ7.txt"), old);
+  ExpectNoWorkFile();
 }
 
 TEST_F(LineExport, AFileThatCannotBeReplacedIsReported) {
