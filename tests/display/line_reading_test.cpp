@@ -23,8 +23,10 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Kept out of line: inlined where gtest deletes a test, free() would meet a
+// pointer from operator new, and the compiler would warn of a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -71,7 +73,9 @@ TEST(ReadBoundedLine, KeepsTheLimitAndDropsTheRestOfTheLine) {
     std::string first, second = "unread";
     EXPECT_TRUE(ReadBoundedLine(in, first, c.limit));
     EXPECT_EQ(first, c.first) << c.input;
-    if (ReadBoundedLine(in, second, 9)) EXPECT_EQ(second, c.second) << c.input;
+    if (ReadBoundedLine(in, second, 9)) {
+      EXPECT_EQ(second, c.second) << c.input;
+    }
   }
   std::istringstream empty("");
   std::string line;
