@@ -33,31 +33,42 @@ now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 
 # One run of the program with the answers of file $1 and the arguments that
-# follow; sets took (seconds to the first candidate table) and peak (MB).
+# follow; sets took (seconds to the first candidate table), loaded (seconds
+# to the summary, that is load and replay) and peak (MB).
 # The table's heading marks it: the console flushes it before the browser
 # waits for its first command.
 run_to_first_table() {
-  local input=$1 start first
+  local input=$1 start
   shift
+  rm -f "$work/loaded" "$work/first"
   start=$(now)
   (cd "$work" && XDG_CONFIG_HOME=$work VELLIX_CONSOLE=1 /usr/bin/time -f %M -o "$work/peak" \
      "$program" "$@" < "$input" 2> "$work/stderr") |
-    tee "$work/output" | { grep -q -m1 'Total Possible Paths'; now > "$work/first"; cat > /dev/null; }
+    tee "$work/output" | {
+      while IFS= read -r line; do
+        case $line in
+          *'Total Move Transitions'*) now > "$work/loaded" ;;
+          *'Total Possible Paths'*) now > "$work/first"; break ;;
+        esac
+      done
+      cat > /dev/null
+    }
   if ! grep -q 'Total Possible Paths' "$work/output"; then
     echo "the run did not reach a candidate table:"
     tail -n 20 "$work/output" "$work/stderr" | cut -c 1-200
     exit 1
   fi
   took=$(seconds "$start" "$(cat "$work/first")")
+  loaded=$(seconds "$start" "$(cat "$work/loaded")")
   peak=$(( $(tail -1 "$work/peak") / 1024 ))
 }
 
-# The best of RUNS runs; sets best and best_peak.
+# The best of RUNS runs; sets best, best_loaded (of the same run) and best_peak.
 best_of_runs() {
   best= best_peak=0
   for _ in $(seq "$runs"); do
     run_to_first_table "$@"
-    if [ -z "$best" ] || awk -v a="$took" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$took; fi
+    if [ -z "$best" ] || awk -v a="$took" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$took best_loaded=$loaded; fi
     [ "$peak" -gt "$best_peak" ] && best_peak=$peak
   done
 }
@@ -75,9 +86,9 @@ parse_time() {
 }
 
 report() {  # label, target ratio
-  awk -v label="$1" -v run="$best" -v parse="$parse" -v target="$2" 'BEGIN {
-    printf "%s: whole run to the first table %.3f s, pgn-extract %.3f s, ratio %.3f (target at most %s)\n",
-           label, run, parse, run / parse, target }'
+  awk -v label="$1" -v run="$best" -v loaded="$best_loaded" -v parse="$parse" -v target="$2" 'BEGIN {
+    printf "%s: whole run to the first table %.3f s (to the summary %.3f s), pgn-extract %.3f s, ratio %.3f (target at most %s)\n",
+           label, run, loaded, parse, run / parse, target }'
 }
 
 echo "== default mode against pgn-extract"
