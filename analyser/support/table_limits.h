@@ -23,6 +23,10 @@ struct TableLimits {
   // above the second no memory for it.
   int32_t areaWarning = 52428;
   int32_t areaMax = 65535;
+  // Stuck attempts of cycle handling that search repetitions one at a time
+  // through a bounded queue; a later attempt breaks every repetition left
+  // in one search and restarts without waiting for Enter.
+  int32_t boundedSearches = kNoLimit;
   bool wideCounts = false;
   // Reading: the file is mapped and each game kept as a view of it, cleaned
   // of annotations when it is replayed; a game that cannot be read or
@@ -31,8 +35,11 @@ struct TableLimits {
 };
 
 constexpr TableLimits kDefaultLimits{};
-constexpr TableLimits kLargeLimits{kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit,
-                                   kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, true, true};
+// Large mode searches the first two stuck attempts as the default mode does,
+// the two whose restarts never wait, so that both modes agree wherever the
+// default mode goes on without asking.
+constexpr TableLimits kLargeLimits{kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit,
+                                   kNoLimit, kNoLimit, kNoLimit, kNoLimit, 2,        true, true};
 
 // The limits of this run: the default mode's unless large mode was chosen.
 TableLimits& Limits();

@@ -11,7 +11,6 @@
 #include "support/error_reports.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
-#include "tree/middle_pivot_sort.h"
 
 CycleState& Cycles() {
   static CycleState state;
@@ -217,6 +216,47 @@ void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionSc
   }
 }
 
+// Breaks every repetition at once: a depth-first walk of the transitions
+// from each position in turn deletes each transition that leads back to a
+// position on the walk's path, and lists the path from there as one
+// repetition. Each transition is looked at once.
+void BreakEveryRepetition(CycleState& state, const TableLimits& limits, TransitionScan& scan, int32_t endMarker) {
+  enum : uint8_t { Unseen, OnPath, Done };
+  std::vector<uint8_t> mark(static_cast<std::size_t>(endMarker) + 1, Unseen);
+  struct Step {
+    int32_t node;
+    int next;  // the record to look at next
+  };
+  std::vector<Step> path;
+  for (int32_t root = 1; root < endMarker; ++root) {
+    if (mark[root] != Unseen) continue;
+    mark[root] = OnPath;
+    path.push_back({root, scan.First(root)});
+    while (!path.empty()) {
+      Step& step = path.back();
+      const int end = scan.First(step.node + 1);
+      if (step.next >= end) {
+        mark[step.node] = Done;
+        path.pop_back();
+        continue;
+      }
+      const int i = step.next++;
+      const int32_t to = scan.records[i].to;
+      if (scan.records[i].from != step.node || to >= endMarker) continue;
+      if (mark[to] == OnPath) {
+        std::size_t from = path.size();
+        while (path[from - 1].node != to) --from;
+        for (std::size_t p = from - 1; p < path.size(); ++p) AddToCycleList(state, limits, path[p].node);
+        AddToCycleList(state, limits, 0);
+        scan.Delete(i);
+      } else if (mark[to] == Unseen) {
+        mark[to] = OnPath;
+        path.push_back({to, scan.First(to)});
+      }
+    }
+  }
+}
+
 // Deletes every transition into a position that has no way on, except
 // those into the end-marker position.
 void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
@@ -236,8 +276,13 @@ void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
 // Runs when an attempt is stuck: one search through every position that
 // still has several incoming edges left, then the dead ends.
 void AnalyseCycles(CycleState& state, const TableLimits& limits, const WorkAreas& areas, int remaining,
-                   TransitionTable& transitions, int n, int32_t positions) {
+                   TransitionTable& transitions, int n, int32_t positions, int attempt) {
   TransitionScan scan(transitions.records, n, positions);
+  if (attempt > limits.boundedSearches) {
+    BreakEveryRepetition(state, limits, scan, positions);
+    DeleteDeadEnds(scan, positions);
+    return;
+  }
   int32_t previous = -1;
   for (int q = 0; q < remaining; ++q) {
     const int32_t t = areas.work[q].to;
@@ -248,9 +293,21 @@ void AnalyseCycles(CycleState& state, const TableLimits& limits, const WorkAreas
   DeleteDeadEnds(scan, positions);
 }
 
-bool KeyBefore(const WorkEdge& a, const WorkEdge& b) { return a.key < b.key; }
+// Edges with equal keys are equal in every field, so any sort gives the
+// order of the table's own quicksort.
+void SortWork(WorkAreas& areas, int remaining) {
+  std::sort(areas.work.begin(), areas.work.begin() + remaining,
+            [](const WorkEdge& a, const WorkEdge& b) { return a.key < b.key; });
+}
 
-void SortWork(WorkAreas& areas, int remaining) { MiddlePivotSort(areas.work.data(), 0, remaining - 1, KeyBefore); }
+// Sorting by key after some keys were set to kDeletedKey and the others
+// to their places: the others keep their order and the deleted go last,
+// so that moving the others up is the same.
+void DropDeleted(WorkAreas& areas, int& remaining, int deleted) {
+  std::stable_partition(areas.work.begin(), areas.work.begin() + remaining,
+                        [](const WorkEdge& e) { return e.key != kDeletedKey; });
+  remaining -= deleted;
+}
 
 int32_t FirstOfChain(Chains& chains, int32_t node) {
   int32_t first = node;
@@ -335,10 +392,7 @@ int ChainPass(WorkAreas& areas, int& remaining) {
       ++consumed;
     }
   }
-  if (consumed > 0) {
-    SortWork(areas, remaining);
-    remaining -= consumed;
-  }
+  if (consumed > 0) DropDeleted(areas, remaining, consumed);
   int duplicates = 0;
   for (int q = 1; q < remaining; ++q) {
     if (areas.work[q].to == areas.work[q - 1].to && areas.work[q].from == areas.work[q - 1].from) {
@@ -346,10 +400,7 @@ int ChainPass(WorkAreas& areas, int& remaining) {
       ++duplicates;
     }
   }
-  if (duplicates > 0) {
-    SortWork(areas, remaining);
-    remaining -= duplicates;
-  }
+  if (duplicates > 0) DropDeleted(areas, remaining, duplicates);
   return consumed + duplicates;
 }
 
@@ -364,7 +415,7 @@ void NumberChain(WorkAreas& areas) {
 }
 
 Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionTable,
-                   TransitionTable& transitions, int n) {
+                   TransitionTable& transitions, int n, int attempt) {
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
   for (int32_t k = 1; k <= positions; ++k) areas.nodeList[k - 1] = positionTable.index[k].number;
   for (int t = 1; t <= n; ++t)
@@ -382,7 +433,7 @@ Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionT
   while (remaining > 0) {
     if (ChainPass(areas, remaining) > 0) continue;
     if (++stalls > kStallLimit) {
-      AnalyseCycles(state, positionTable.limits, areas, remaining, transitions, n, positions);
+      AnalyseCycles(state, positionTable.limits, areas, remaining, transitions, n, positions, attempt);
       return Outcome::Stuck;
     }
   }
@@ -397,12 +448,12 @@ Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionT
   return Outcome::Success;
 }
 
-void AnnounceRestart(int attempt) {
+void AnnounceRestart(const TableLimits& limits, int attempt) {
   Beep();
   EndLine();
   WriteText(" One or more games with repeated moves--restarting Analysis");
   EndLine();
-  if (attempt <= 2) return;
+  if (attempt <= 2 || attempt > limits.boundedSearches) return;
   EndLine();
   WriteText(" Press enter to try again...");
   FlushConsole();
@@ -417,9 +468,9 @@ void AnnounceRestart(int attempt) {
 void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int32_t& count) {
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     WorkAreas areas = ObtainWorkAreas(positions.limits, static_cast<int>(positions.index.size()) - 1, count);
-    const Outcome outcome = RunAttempt(state, areas, positions, transitions, count);
+    const Outcome outcome = RunAttempt(state, areas, positions, transitions, count, attempt);
     if (outcome == Outcome::Stuck) {
-      AnnounceRestart(attempt);
+      AnnounceRestart(positions.limits, attempt);
       transitions.order = SortOrder::ByNumbers;
       SortTransitions(transitions, 1, count);
       while (count > 0 && transitions.records[count].from == kDeleted &&

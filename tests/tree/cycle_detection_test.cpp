@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../console_capture.h"
 #include "graph_builder.h"
 #include "tree/looping_games.h"
@@ -107,6 +109,42 @@ TEST(DetectCycles, GivesUpAfterTheLastAttempt) {
   }
   BackSolve(Positions(), Transitions(), State().transitions, 1, Ratings());
   EXPECT_EQ(Ratings().entries.size(), static_cast<std::size_t>(loop + 3));
+}
+
+TEST(DetectCycles, LargeModeBreaksWhatTheBoundedSearchCannotWithoutWaiting) {
+  // The 600-position repetition of the test above, and beside it a short
+  // one (602 <-> 603) that the bounded search finds: large mode searches
+  // two stuck attempts as the default mode does, then breaks every
+  // repetition left at once and restarts without asking for Enter.
+  const int loop = 600;
+  std::vector<std::pair<int, int>> edges{{1, 2}, {1, loop + 2}};
+  for (int k = 2; k <= loop; ++k) edges.emplace_back(k, k + 1);
+  edges.insert(edges.end(), {{loop + 1, 2}, {loop + 1, loop + 4}, {loop + 2, loop + 3}, {loop + 3, loop + 2},
+                             {loop + 3, loop + 4}});
+  std::vector<Tally> tallies(loop + 4);
+  tallies[loop].white = 1;
+  tallies[loop + 2].black = 1;
+  MakeGraph(tallies, edges);
+  Positions().limits = kLargeLimits;
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  const std::string out = console.Output();
+  EXPECT_EQ(Occurrences(out, " One or more games with repeated moves--restarting Analysis\n"), 3);
+  EXPECT_EQ(Occurrences(out, "Press enter"), 0);
+  EXPECT_EQ(Occurrences(out, "Alternative"), 0);
+  const std::vector<std::pair<int, int>> left = Pairs();
+  EXPECT_EQ(std::count(left.begin(), left.end(), std::pair{loop + 1, 2}), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), std::pair{loop + 2, loop + 3}) +
+                std::count(left.begin(), left.end(), std::pair{loop + 3, loop + 2}),
+            1);
+  ExpectValidOrder();
+  // Every entry is kept; the last repetition listed is the long one, in
+  // the order of its moves.
+  const std::vector<int32_t>& list = Cycles().list;
+  ASSERT_EQ(list.size(), static_cast<std::size_t>(Cycles().count));
+  ASSERT_GE(list.size(), static_cast<std::size_t>(loop + 1));
+  for (int k = 0; k < loop; ++k) EXPECT_EQ(list[list.size() - loop - 1 + k], k + 2);
+  EXPECT_EQ(list.back(), 0);
 }
 
 TEST(ListRepeatingPositions, FifteenAPieceAndAtMostFourHundred) {
