@@ -2,8 +2,8 @@
 # Large mode holds the same conversation: for one collection at every depth
 # given where the default tables hold it, the whole standard output of a run
 # with --large, walking a few plies into the tree and showing a game, is the
-# default mode's, but for the line of progress dots. The large runs take
-# one, three and every core in turn. A depth the default mode cannot finish
+# default mode's, but for the progress dots, which large mode leaves out.
+# The large runs take one, three and every core in turn. A depth the default mode cannot finish
 # (a full table, a work-area warning) is left out, and so is one where it
 # waits for Enter before a third restart of the analysis, which large mode
 # does not; the collection must be compared at some depth.
@@ -25,8 +25,9 @@ run=0
 for plies in "$@"; do
   printf '%s\n%s,5 r\n1\n2\n1\nG\n\nq\n' "$file" "$plies" > input
   # Both runs at once: each ends with the pause after " Done".
-  "$program" < input 2>/dev/null | grep -v '^ \.*$' > default.out &
-  QUARNEL_THREADS=${threads[run % 3]} "$program" --large < input 2>/dev/null | grep -v '^ \.*$' > large.out
+  # Large mode writes no dots: they are taken out of the default mode's line.
+  "$program" < input 2>/dev/null | sed -E 's/^ \.+/ /' > default.out &
+  QUARNEL_THREADS=${threads[run % 3]} "$program" --large < input 2>/dev/null > large.out
   wait
   run=$((run + 1))
   if grep -qE 'Processing Incomplete|Terminating error|Warning\(|FError|Press enter to try again' default.out; then

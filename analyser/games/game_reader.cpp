@@ -11,6 +11,7 @@
 #include "games/char_runs.h"
 #include "games/game_store.h"
 #include "run/console_window.h"
+#include "run/progress_bar.h"
 #include "run/prompt_helpers.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
@@ -189,6 +190,8 @@ void ReadAllGames(GameSource& source) {
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
   int setUpGames = 0;
+  StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
+  std::size_t shownUpTo = 0;
   do {
     if (static_cast<std::size_t>(store.count) == store.entries.size()) store.entries.resize(store.count + 1);
     GameEntry& entry = store.entries[store.count];
@@ -211,7 +214,10 @@ void ReadAllGames(GameSource& source) {
     } else {
       ReportDroppedGame(error, source, store.count);
     }
+    Progress().Advance(source.blockPos - shownUpTo, 1);
+    shownUpTo = source.blockPos;
   } while (!AtEndOfInput(source) && store.count < limits.games);
+  FinishPhase();
   if (setUpGames > 0) {
     EndLine();
     WriteText(" Games from a set-up position left out: ");

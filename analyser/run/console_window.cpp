@@ -17,6 +17,7 @@ struct Console {
   std::ostream* out = &std::cout;
   EndHandler endHandler;
   bool lastWasCr = false;  // a LF right after a CR belongs to the same line end
+  std::string currentLine;
   std::string title;
   int failedExitCode = 0;
 };
@@ -64,7 +65,15 @@ void WriteText(std::string_view text) {
     AppendVisible(shown, ch);
   }
   c.out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
+  const std::size_t lineEnd = shown.rfind('\n');
+  if (lineEnd == std::string::npos) {
+    c.currentLine += shown;
+  } else {
+    c.currentLine.assign(shown, lineEnd + 1);
+  }
 }
+
+const std::string& CurrentLineText() { return TheConsole().currentLine; }
 
 std::string VisibleText(std::string_view text) {
   std::string shown;
@@ -105,6 +114,7 @@ void FlushConsole() { TheConsole().out->flush(); }
 
 bool TryReadLine(std::string& line, std::size_t limit) {
   FlushConsole();
+  TheConsole().currentLine.clear();  // the answer's line end is the terminal's echo
   return ReadBoundedLine(*TheConsole().in, line, limit);
 }
 
@@ -140,6 +150,7 @@ void SetConsoleStreams(std::istream* in, std::ostream* out) {
   c.in = in ? in : &std::cin;
   c.out = out ? out : &std::cout;
   c.lastWasCr = false;
+  c.currentLine.clear();
 }
 
 void SetEndHandler(EndHandler handler) { TheConsole().endHandler = std::move(handler); }

@@ -25,6 +25,9 @@ std::string FormatReal(double value, int width, int decimals);
 void WriteReal(double value, int width, int decimals);
 void EndLine();
 void FlushConsole();
+// What the terminal shows on the line the cursor is on: the text written
+// since the last line end or the last line read.
+const std::string& CurrentLineText();
 
 // Reads one line, keeping at most limit characters; the rest of the line is
 // dropped. End of input means the user closed the console: the program ends

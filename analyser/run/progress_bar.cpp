@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "run/console_window.h"
+#include "support/table_limits.h"
+
 namespace {
 
 constexpr int64_t kFirstDrawNs = 250'000'000;  // a phase this short shows nothing
@@ -128,15 +131,27 @@ void ProgressBar::Draw() {
   shown_ = true;
 }
 
-void ProgressBar::Finish() {
+void ProgressBar::Finish(std::string_view covered) {
   if (!terminal_) return;
   std::lock_guard lock(drawing_);
   active_.store(false, std::memory_order_release);
-  if (shown_) WriteAll(fd_, "\r\033[K");
+  if (shown_) WriteAll(fd_, "\r\033[K" + std::string(covered));
   shown_ = false;
 }
 
 ProgressBar& Progress() {
   static ProgressBar bar(STDERR_FILENO);
   return bar;
+}
+
+void StartPhase(std::string_view label, uint64_t total, ProgressUnit unit) {
+  if (!Limits().progressBar) return;
+  FlushConsole();
+  Progress().Start(label, total, unit);
+}
+
+void FinishPhase() {
+  if (!Limits().progressBar) return;
+  FlushConsole();
+  Progress().Finish(CurrentLineText());
 }

@@ -44,8 +44,10 @@ public:
   // Adds units done (and games, for a Bytes phase); redraws at most five
   // times a second.
   void Advance(uint64_t units, uint64_t games = 0);
-  // Ends the phase and clears its line, so the dialogue reads as without it.
-  void Finish();
+  // Ends the phase and clears its line, so the dialogue reads as without it;
+  // covered, the text standard output had left on that line, is written
+  // back in its place.
+  void Finish(std::string_view covered = {});
 
   bool Drawing() const { return terminal_; }
 
@@ -70,3 +72,9 @@ private:
 
 // The bar of the run, on standard error.
 ProgressBar& Progress();
+
+// A long phase of the run under the bar, where the run's limits ask for
+// one: what the console wrote is shown first, and at the end the bar gives
+// the line back to it.
+void StartPhase(std::string_view label, uint64_t total, ProgressUnit unit);
+void FinishPhase();

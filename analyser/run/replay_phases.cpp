@@ -5,6 +5,7 @@
 #include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/incomplete_report.h"
+#include "run/progress_bar.h"
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
@@ -94,19 +95,24 @@ void ReplayGames() {
       ReplayGame(work, GameAt(g), plies, out);
     }
   };
-  auto merge = [&state, views](int32_t g, const GameReplay& out) {
+  const bool dots = !Limits().progressBar;
+  auto merge = [&state, views, dots](int32_t g, const GameReplay& out) {
+    Progress().Advance(1);
     if (views && !KeepGame(g, out)) return std::string();
     const int32_t number = views ? state.gamesProcessed + 1 : g;
     std::string fault = MergeGame(Positions(), Transitions(), out, number);
     if (!fault.empty()) return fault;
     state.gamesProcessed = state.gamesProcessed + 1;
-    if (state.gamesProcessed % 10 == 0) {
+    if (dots && state.gamesProcessed % 10 == 0) {
       WriteText(".");
       FlushConsole();
     }
     return std::string();
   };
-  Check(ReplayAndMerge(Games().count, ReplayThreads(), Positions().hash, replay, merge));
+  StartPhase("Replay", static_cast<uint64_t>(Games().count), ProgressUnit::Games);
+  const std::string stop = ReplayAndMerge(Games().count, ReplayThreads(), Positions().hash, replay, merge);
+  FinishPhase();
+  Check(stop);
   if (views) Games().count = state.gamesProcessed;
   if (state.unknownResultsSeen) {
     Beep();

@@ -32,14 +32,29 @@ struct TableLimits {
   // of annotations when it is replayed; a game that cannot be read or
   // replayed is left out and reported instead of stopping the run.
   bool leaveOutBadGames = false;
+  // Loading, replay and analysis draw a progress bar on standard error
+  // where it is a terminal, and the replay writes no dots.
+  bool progressBar = false;
 };
 
 constexpr TableLimits kDefaultLimits{};
 // Large mode searches the first two stuck attempts as the default mode does,
 // the two whose restarts never wait, so that both modes agree wherever the
 // default mode goes on without asking.
-constexpr TableLimits kLargeLimits{kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit, kNoLimit,
-                                   kNoLimit, kNoLimit, kNoLimit, kNoLimit, 2,        true, true};
+constexpr TableLimits kLargeLimits{.games = kNoLimit,
+                                   .gameText = kNoLimit,
+                                   .slotCapacity = kNoLimit,
+                                   .positions = kNoLimit,
+                                   .transitions = kNoLimit,
+                                   .moveTexts = kNoLimit,
+                                   .candidates = kNoLimit,
+                                   .cycleList = kNoLimit,
+                                   .areaWarning = kNoLimit,
+                                   .areaMax = kNoLimit,
+                                   .boundedSearches = 2,
+                                   .wideCounts = true,
+                                   .leaveOutBadGames = true,
+                                   .progressBar = true};
 
 // The limits of this run: the default mode's unless large mode was chosen.
 TableLimits& Limits();

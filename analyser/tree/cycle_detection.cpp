@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/console_window.h"
+#include "run/progress_bar.h"
 #include "run/prompt_helpers.h"
 #include "support/error_reports.h"
 #include "support/file_services.h"
@@ -393,6 +394,7 @@ int ChainPass(WorkAreas& areas, int& remaining) {
     }
   }
   if (consumed > 0) DropDeleted(areas, remaining, consumed);
+  Progress().Advance(static_cast<uint64_t>(consumed));
   int duplicates = 0;
   for (int q = 1; q < remaining; ++q) {
     if (areas.work[q].to == areas.work[q - 1].to && areas.work[q].from == areas.work[q - 1].from) {
@@ -430,14 +432,18 @@ Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionT
   for (int e = 0; e < edges; ++e) areas.work[e] = {0, areas.edgeList[e].from, areas.edgeList[e].to, 0};
   int remaining = edges;
   int stalls = 0;
+  // Each edge a pass consumes places one more position in a chain.
+  StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
   while (remaining > 0) {
     if (ChainPass(areas, remaining) > 0) continue;
     if (++stalls > kStallLimit) {
+      FinishPhase();
       AnalyseCycles(state, positionTable.limits, areas, remaining, transitions, n, positions, attempt);
       return Outcome::Stuck;
     }
   }
 
+  FinishPhase();
   NumberChain(areas);
   for (int32_t k = 1; k <= positions; ++k) positionTable.index[k].order = areas.nodes[k].order;
   for (int t = 1; t <= n; ++t) {

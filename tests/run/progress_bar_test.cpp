@@ -60,16 +60,16 @@ TEST(ProgressText, LineStaysWithinTheWidthAndTheShareWithinAHundred) {
             "Replay      50%  1 games/s  0:01 left");
 }
 
-// Starts a phase, advances it past the first drawing time, and returns what
-// reached the reading end.
-std::string DrawOnePhase(int writeFd, int readFd) {
+// Starts a phase, advances it past the first drawing time, finishes it on
+// a line that held covered, and returns what reached the reading end.
+std::string DrawOnePhase(int writeFd, int readFd, std::string_view covered = {}) {
   ProgressBar bar(writeFd);
   bar.Start("Replay", 1000, ProgressUnit::Games);
   for (int i = 0; i < 4; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     bar.Advance(100);
   }
-  bar.Finish();
+  bar.Finish(covered);
   std::string seen;
   char buffer[4096];
   ssize_t got;
@@ -100,6 +100,9 @@ TEST(ProgressBar, DrawsOnATerminalAndClearsItsLine) {
   EXPECT_NE(seen.find("0% [###"), std::string::npos) << seen;
   EXPECT_NE(seen.find(" left\033[K"), std::string::npos) << seen;
   EXPECT_EQ(seen.substr(seen.size() - 4), "\r\033[K") << seen;
+  // The text the bar drew over comes back in its place.
+  const std::string again = DrawOnePhase(terminal, master, " Beginning Analysis...");
+  EXPECT_EQ(again.substr(again.size() - 26), "\r\033[K Beginning Analysis...") << again;
   close(terminal);
   close(master);
 }
