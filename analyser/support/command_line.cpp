@@ -73,7 +73,8 @@ constexpr CommandLineOption kOptions[] = {
        s.exportTsv = v;
        return !v.empty();
      }},
-    {"--large", nullptr, nullptr, "large mode: no fixed table, any number of games",
+    {"--large", nullptr, nullptr, "large collections: no fixed tables, all cores; annotations are\n"
+     "                            removed and games that cannot be used left out and listed",
      [](CommandLineSettings& s, const std::string&) {
        s.large = true;
        return true;
