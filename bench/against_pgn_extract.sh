@@ -12,6 +12,7 @@
 # when the generator writes other games.
 # BENCH_THREADS, a list of thread counts (e.g. "15 8 4 1"), runs large mode
 # once for each (QUARNEL_THREADS); without it, on the program's choice.
+# GAMES 0 leaves large mode out.
 # Usage: against_pgn_extract.sh [BUILD_DIR] [GAMES] [RUNS]
 set -u
 build=${1:-build}
@@ -100,6 +101,7 @@ grep -E 'Number of Games|Total Positions' "$work/output"
 parse_time "$real" 8 "$runs"
 report "default mode, 3990 real games, 8 plies (best of $runs)" 0.1
 
+[ "$generated" = 0 ] && exit 0
 echo "== large mode against pgn-extract"
 if ! "$program" --help 2>/dev/null | grep -q -- '--large'; then
   echo "skipped: this build of quarnel has no --large"
