@@ -11,7 +11,7 @@ std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlaySt
   Candidates list;
   GatherCandidates(node, list);
   std::vector<KeptMove> kept;
-  for (int16_t v = 1; v <= list.count; ++v) {
+  for (int32_t v = 1; v <= list.count; ++v) {
     const Candidate& c = list.entries[v];
     // A candidate without games leads to the end of its line, not to a move.
     if (GamesThrough(c) == 0 || c.occurrences < Settings().minimumGames) continue;

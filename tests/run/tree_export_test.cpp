@@ -145,9 +145,9 @@ protected:
   }
 
   // The order number the browser shows a position under.
-  static int16_t OrderOf(int16_t position) {
+  static int32_t OrderOf(int32_t position) {
     if (position == 1) return 1;
-    for (int16_t t = 1; t <= State().transitions; ++t) {
+    for (int32_t t = 1; t <= State().transitions; ++t) {
       if (Transitions().records[t].to == position) return Transitions().records[t].toOrder;
     }
     return 0;
@@ -171,19 +171,19 @@ TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
   EXPECT_EQ(static_cast<int64_t>(lines.size()) - 1, tsvCounts_.moves);
   EXPECT_EQ(tsvCounts_.leftOut, 0);
 
-  std::set<std::pair<int16_t, int16_t>> rows;  // (from, to) position numbers
-  std::map<int16_t, int> pliesOf;              // ply of the moves from a position
+  std::set<std::pair<int32_t, int32_t>> rows;  // (from, to) position numbers
+  std::map<int32_t, int> pliesOf;              // ply of the moves from a position
   PositionModel model;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     const std::vector<std::string> f = Split(lines[i], '\t');
     ASSERT_EQ(f.size(), 7u);
     const PlayState before = StateOfFen(f[0]);
-    const int16_t from = PositionOf(before);
+    const int32_t from = PositionOf(before);
     ASSERT_GT(from, 0);
     model.RestoreState(before);
     ASSERT_TRUE(ApplyMoveText(model, f[1]).played);
-    const int16_t to = PositionOf(model.SaveState());
+    const int32_t to = PositionOf(model.SaveState());
     ASSERT_GT(to, 0);
     EXPECT_TRUE(rows.insert({from, to}).second) << "row written twice";
     pliesOf[from] = before.plyCount + 1;
@@ -191,7 +191,7 @@ TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
     Candidates list;
     GatherCandidates(OrderOf(from), list);
     const Candidate* shown = nullptr;
-    for (int16_t v = 1; v <= list.count; ++v) {
+    for (int32_t v = 1; v <= list.count; ++v) {
       if (list.entries[v].destination == to) shown = &list.entries[v];
     }
     ASSERT_NE(shown, nullptr);
@@ -204,14 +204,14 @@ TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
   }
   // Every move that at least 5 games reached, from the start and from every
   // position a row leads to within the plies of the run, has its row.
-  std::set<int16_t> reached = {1};
+  std::set<int32_t> reached = {1};
   for (const auto& [from, to] : rows) {
     if (pliesOf.count(from) != 0 && pliesOf[from] < 24) reached.insert(to);
   }
-  for (int16_t position : reached) {
+  for (int32_t position : reached) {
     Candidates list;
     GatherCandidates(OrderOf(position), list);
-    for (int16_t v = 1; v <= list.count; ++v) {
+    for (int32_t v = 1; v <= list.count; ++v) {
       const Candidate& c = list.entries[v];
       if (c.occurrences < 5 || GamesThrough(c) == 0) continue;
       EXPECT_EQ(rows.count({position, c.destination}), 1u) << "no row for " << c.moveText << " from " << position;
@@ -222,9 +222,10 @@ TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
 TEST_F(TreeExport, PgnIsReadByAnotherProgramAndReplaysToTheTablePositions) {
   if (!fs::exists(kPgnExtract)) GTEST_SKIP() << "pgn-extract is not installed";
   const std::string pgn = (folder_ / "tree.pgn").string();
+  // Its whole report: any warning or error would add lines to it.
   const std::string report = CommandOutput(std::string(kPgnExtract) + " -r " + pgn + " 2>&1");
-  EXPECT_EQ(report.find("Failed"), std::string::npos) << report;
-  EXPECT_NE(report.find("1 game matched out of 1."), std::string::npos) << report;
+  EXPECT_EQ(report, "Processing " + pgn + "\n? - ? Opening tree of London1851.pgn ? ????.??.?? \n"
+                    "1 game matched out of 1.\n");
 
   // Each variation as a game of its own, one EPD line per position.
   const std::string epd = CommandOutput(std::string(kPgnExtract) + " -s --splitvariants -Wepd " + pgn + " 2>/dev/null");
@@ -242,7 +243,7 @@ TEST_F(TreeExport, PgnIsReadByAnotherProgramAndReplaysToTheTablePositions) {
       if (ply + 1 < block.size()) pgnPositions.insert(BoardAndSide(fields));
       // Every position of a line is one of the tree's, reached by at least 5 games.
       PlayState state = StateOfFen(fields + " 0 " + std::to_string(ply / 2 + 1));
-      const int16_t position = PositionOf(state);
+      const int32_t position = PositionOf(state);
       ASSERT_GT(position, 0) << block[ply];
       if (ply > 0) {
         EXPECT_GE(LocateRecord(Positions(), position).occurrences, 5) << block[ply];
