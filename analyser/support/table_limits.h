@@ -24,8 +24,9 @@ struct TableLimits {
   int32_t areaWarning = 52428;
   int32_t areaMax = 65535;
   // Stuck attempts of cycle handling that search repetitions one at a time
-  // through a bounded queue; a later attempt breaks every repetition left
-  // in one search and restarts without waiting for Enter.
+  // through a bounded queue, while the transitions fit the default table; a
+  // later attempt breaks every repetition left in one search and restarts
+  // without waiting for Enter.
   int32_t boundedSearches = kNoLimit;
   bool wideCounts = false;
   // Reading: the file is mapped and each game kept as a view of it, cleaned

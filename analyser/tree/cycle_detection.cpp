@@ -12,6 +12,7 @@
 #include "support/error_reports.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
+#include "tree/bucket_sort.h"
 
 CycleState& Cycles() {
   static CycleState state;
@@ -279,7 +280,9 @@ void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
 void AnalyseCycles(CycleState& state, const TableLimits& limits, const WorkAreas& areas, int remaining,
                    TransitionTable& transitions, int n, int32_t positions, int attempt) {
   TransitionScan scan(transitions.records, n, positions);
-  if (attempt > limits.boundedSearches) {
+  // Beyond the default mode's table of transitions there is no run of it
+  // to agree with: the first stuck attempt breaks every repetition.
+  if (attempt > limits.boundedSearches || n > kDefaultLimits.transitions) {
     BreakEveryRepetition(state, limits, scan, positions);
     DeleteDeadEnds(scan, positions);
     return;
@@ -294,11 +297,13 @@ void AnalyseCycles(CycleState& state, const TableLimits& limits, const WorkAreas
   DeleteDeadEnds(scan, positions);
 }
 
-// Edges with equal keys are equal in every field, so any sort gives the
-// order of the table's own quicksort.
+// By to, then by from: edges that tie are equal in every field, so any
+// sort gives the order of the table's own quicksort.
 void SortWork(WorkAreas& areas, int remaining) {
-  std::sort(areas.work.begin(), areas.work.begin() + remaining,
-            [](const WorkEdge& a, const WorkEdge& b) { return a.key < b.key; });
+  BucketSort(
+      areas.work.data(), static_cast<std::size_t>(remaining), static_cast<std::size_t>(areas.nodeCount),
+      [](const WorkEdge& e) { return static_cast<std::size_t>(e.to); },
+      [](const WorkEdge& a, const WorkEdge& b) { return static_cast<uint32_t>(a.from) < static_cast<uint32_t>(b.from); });
 }
 
 // Sorting by key after some keys were set to kDeletedKey and the others
@@ -368,7 +373,6 @@ int ChainPass(WorkAreas& areas, int& remaining) {
   for (int q = 0; q < remaining; ++q) {
     WorkEdge& e = areas.work[q];
     e.flag = 0;
-    e.key = static_cast<int64_t>(e.to) << 32 | static_cast<uint32_t>(e.from);
   }
   SortWork(areas, remaining);
   for (int q = 1; q < remaining; ++q) {
@@ -477,12 +481,12 @@ void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& 
     const Outcome outcome = RunAttempt(state, areas, positions, transitions, count, attempt);
     if (outcome == Outcome::Stuck) {
       AnnounceRestart(positions.limits, attempt);
+      // The table is sorted by numbers but for the deletions, which only
+      // marked records: putting the others first, in their order, sorts it.
       transitions.order = SortOrder::ByNumbers;
-      SortTransitions(transitions, 1, count);
-      while (count > 0 && transitions.records[count].from == kDeleted &&
-             transitions.records[count].to == kDeleted) {
-        --count;
-      }
+      auto first = transitions.records.begin() + 1;
+      auto kept = std::stable_partition(first, first + count, [](const Transition& t) { return t.from != kDeleted; });
+      count = static_cast<int32_t>(kept - first);
     }
     if (outcome != Outcome::Stuck) return;
   }

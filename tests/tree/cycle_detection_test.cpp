@@ -147,6 +147,27 @@ TEST(DetectCycles, LargeModeBreaksWhatTheBoundedSearchCannotWithoutWaiting) {
   EXPECT_EQ(list.back(), 0);
 }
 
+TEST(DetectCycles, LargeModeBeyondTheDefaultTableBreaksEveryRepetitionAtOnce) {
+  // 7000 moves in a line and one back to position 3: more transitions than
+  // the default table holds, so the first stuck attempt breaks the loop.
+  const int line = 7000;
+  std::vector<std::pair<int, int>> edges;
+  for (int k = 1; k <= line; ++k) edges.emplace_back(k, k + 1);
+  edges.insert(edges.end(), {{line + 1, 3}, {line + 1, line + 2}});
+  std::vector<Tally> tallies(line + 2);
+  tallies[line].draws = 1;
+  MakeGraph(tallies, edges);
+  Positions().limits = kLargeLimits;
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
+  EXPECT_EQ(State().transitions, line + 1);
+  EXPECT_EQ(Transitions().records[State().transitions].from, line + 1);
+  EXPECT_EQ(Transitions().records[State().transitions].to, line + 2);
+  ExpectValidOrder();
+  EXPECT_EQ(Cycles().count, line - 1 + 1);  // positions 3..7001, then 0
+}
+
 TEST(ListRepeatingPositions, FifteenAPieceAndAtMostFourHundred) {
   MakeGraph(std::vector<Tally>(3), {});
   for (int16_t k = 1; k <= 3; ++k) LocateRecord(Positions(), k).firstGame = static_cast<int16_t>(10 * k);
