@@ -62,6 +62,7 @@ bench: build
 	bash bench/whole_run.sh $(BUILD)
 	bash bench/large_mixed_check.sh $(BUILD)
 	bash bench/against_pgn_extract.sh $(BUILD)
+	bash bench/large_export.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
