@@ -134,7 +134,7 @@ for threads in ${BENCH_THREADS:-default}; do
     threads="threads of the program's choice ($(nproc) cores)"
   else
     QUARNEL_THREADS=$threads best_of_runs "$work/large-input" --large "$games"
-    threads="$threads threads"
+    threads="$threads thread$([ "$threads" = 1 ] || echo s)"
   fi
   grep -E 'Number of Games|Total Positions' "$work/output"
   echo "cycle handling restarted the analysis $(grep -c 'restarting Analysis' "$work/output") times"
