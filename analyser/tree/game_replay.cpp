@@ -1,5 +1,7 @@
 #include "tree/game_replay.h"
 
+#include <algorithm>
+
 #include "games/move_notation.h"
 #include "run/run_state.h"
 
@@ -36,7 +38,19 @@ std::string MergeGame(PositionTable& positions, TransitionTable& transitions, co
     return PositionFaultText(fault);
   state.previousPosition = state.currentPosition;
   const int played = static_cast<int>(replay.moves.size());
+  // The tables are far larger than the caches in a large run: the cells,
+  // records and pairs of the plies ahead are asked for while this one is
+  // entered.
+  constexpr int kCellsAhead = 4;
+  for (int p = 1; p <= std::min(played, kCellsAhead); ++p) PrefetchCell(positions, replay.keys[p]);
+  int32_t aheadNumber = 0;
   for (int p = 1; p <= played; ++p) {
+    if (p + kCellsAhead <= played) PrefetchCell(positions, replay.keys[p + kCellsAhead]);
+    if (p + 1 <= played) {
+      const int32_t next = PrefetchRecord(positions, replay.keys[p + 1]);
+      if (next != 0 && aheadNumber != 0) PrefetchPair(transitions, aheadNumber, next);
+      aheadNumber = next;
+    }
     state.resultApplies = p == replay.extracted;
     if (state.resultApplies) state.gameResult = static_cast<uint8_t>(replay.result);
     if (PositionFault fault = EnterKey(positions, replay.keys[p], g); fault != PositionFault::None)

@@ -17,8 +17,10 @@ struct Batch {
   std::vector<GameReplay> out;
 };
 
-// Replays the games of batch on the workers, each taking a few at a time.
-void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, const ReplayStep& replay) {
+// Replays the games of batch on the first workers of works, each taking a
+// few at a time.
+void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, const ReplayStep& replay,
+                 int workers) {
   std::atomic<int32_t> next{0};
   auto work = [&](ReplayWork& w) {
     for (;;) {
@@ -29,7 +31,7 @@ void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, 
     }
   };
   std::vector<std::thread> threads;
-  for (std::size_t t = 1; t < works.size(); ++t) threads.emplace_back(work, std::ref(*works[t]));
+  for (int t = 1; t < workers; ++t) threads.emplace_back(work, std::ref(*works[t]));
   work(*works[0]);
   for (std::thread& t : threads) t.join();
 }
@@ -68,12 +70,13 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
     if (static_cast<int32_t>(batch.out.size()) < batch.count) batch.out.resize(batch.count);
   };
   fill(ready, 1);
-  ReplayBatch(works, ready, replay);
+  ReplayBatch(works, ready, replay, threads);
   while (ready.count > 0) {
     fill(next, ready.first + ready.count);
-    // The workers replay the next batch while this thread merges the ready one.
+    // The workers replay the next batch while this thread merges the ready
+    // one: one worker fewer, so that the merge keeps a core of its own.
     std::thread ahead;
-    if (next.count > 0) ahead = std::thread([&] { ReplayBatch(works, next, replay); });
+    if (next.count > 0) ahead = std::thread([&] { ReplayBatch(works, next, replay, threads - 1); });
     std::string stop;
     for (int32_t i = 0; i < ready.count && stop.empty(); ++i) stop = merge(ready.first + i, ready.out[i]);
     if (ahead.joinable()) ahead.join();

@@ -22,6 +22,9 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
+// The upper half of a hash: it places a position in the index (from its
+// low bits up) and turns most misses away, so that doubling the index
+// needs neither the records nor their hashes.
 uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 bool SamePosition(const PositionRecord& r, const PositionKey& key) {
@@ -32,25 +35,25 @@ bool SamePosition(const PositionRecord& r, const PositionKey& key) {
 PositionCell& CellFor(PositionTable& table, const PositionKey& key) {
   const std::size_t mask = table.cells.size() - 1;
   const uint32_t check = CheckOf(key.hash);
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = check & mask;; i = (i + 1) & mask) {
     PositionCell& cell = table.cells[i];
     if (cell.number == 0) return cell;
     if (cell.check == check && SamePosition(table.records[cell.number - 1], key)) return cell;
   }
 }
 
-PositionKey KeyOfRecord(const PositionTable& table, const PositionRecord& r) {
-  return PositionKey{r.board, table.hash(r.board, r.sideFlag), r.sideFlag};
-}
-
 // Doubles the hash index once it is half full.
 void GrowCells(PositionTable& table) {
   if (table.records.size() * 2 < table.cells.size()) return;
-  table.cells.assign(table.cells.size() * 2, PositionCell{});
-  for (const PositionRecord& r : table.records) {
-    const PositionKey key = KeyOfRecord(table, r);
-    CellFor(table, key) = PositionCell{CheckOf(key.hash), r.number};
+  std::vector<PositionCell> grown(table.cells.size() * 2);
+  const std::size_t mask = grown.size() - 1;
+  for (const PositionCell& cell : table.cells) {
+    if (cell.number == 0) continue;
+    std::size_t i = cell.check & mask;
+    while (grown[i].number != 0) i = (i + 1) & mask;
+    grown[i] = cell;
   }
+  table.cells = std::move(grown);
 }
 
 void CountResult(const TableLimits& limits, PositionRecord& r) {
@@ -156,6 +159,23 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   state.currentPosition = r.number;
   GrowCells(table);
   return PositionFault::None;
+}
+
+void PrefetchCell(const PositionTable& table, const PositionKey& key) {
+  __builtin_prefetch(&table.cells[CheckOf(key.hash) & (table.cells.size() - 1)]);
+}
+
+int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
+  const std::size_t mask = table.cells.size() - 1;
+  const uint32_t check = CheckOf(key.hash);
+  for (std::size_t i = check & mask;; i = (i + 1) & mask) {
+    const PositionCell& cell = table.cells[i];
+    if (cell.number == 0) return 0;
+    if (cell.check == check) {
+      __builtin_prefetch(&table.records[cell.number - 1]);
+      return cell.number;
+    }
+  }
 }
 
 PositionFault EnterPosition(PositionTable& table, const Board& board, int32_t ply, int32_t game) {

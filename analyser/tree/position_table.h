@@ -103,6 +103,11 @@ PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash = HashPosit
 // caller ends the run with PositionFaultText.
 PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game);
 PositionFault EnterPosition(PositionTable& table, const Board& board, int32_t ply, int32_t game);
+// Hints for a caller that knows the keys it enters next: the first asks
+// for key's cell of the index, the second for the record the index names
+// there (or 0 when it names none), both to be fetched from memory early.
+void PrefetchCell(const PositionTable& table, const PositionKey& key);
+int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key);
 const char* PositionFaultText(PositionFault fault);
 
 // Enters the empty board under ply 0 for game 0 as the end-marker position.

@@ -123,6 +123,12 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
   return TransitionFault::None;
 }
 
+void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
+  const std::size_t i = Spread(PairKey(a, b)) & (table.pairs.keys.size() - 1);
+  __builtin_prefetch(&table.pairs.keys[i]);
+  __builtin_prefetch(&table.pairs.numbers[i]);
+}
+
 std::string TransitionFaultText(TransitionFault fault) {
   switch (fault) {
     case TransitionFault::TooManyTexts:

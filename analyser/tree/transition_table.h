@@ -64,6 +64,8 @@ void ReleaseTransitions(TransitionTable& table);
 // with TransitionFaultText.
 TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text);
+// A hint: the index cell of the pair (a, b) is fetched from memory early.
+void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b);
 // The whole message, limit included.
 std::string TransitionFaultText(TransitionFault fault);
 
