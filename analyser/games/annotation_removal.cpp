@@ -99,8 +99,9 @@ void StripAnnotations(std::string& text, std::size_t start) {
   text.replace(start, std::string::npos, cleaned);
 }
 
-SectionFound FindMoveSection(GameEntry& game) {
-  int tokenLength = TokenLengthByLastChar(game.text);
+SectionFound FindMoveSection(GameEntry& game) { return FindMoveSection(game, TokenLengthByLastChar(game.text)); }
+
+SectionFound FindMoveSection(GameEntry& game, int tokenLength) {
   if (tokenLength == 0) return SectionFound::NoToken;
   int moveStart = FindFirstMove(game.text);
   if (moveStart < 0) return SectionFound::NoMoveOne;
@@ -123,13 +124,18 @@ void ReportLostToken(int g) {
   EndLine();
 }
 
-SectionFound CleanGame(GameEntry& game, std::string& cleaned) {
+SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
   const std::string_view section = std::string_view(game.text).substr(game.moveStart);
   if (!NeedsCleaning(section)) return SectionFound::Yes;
   const bool annotated = HoldsAnnotations(section);
+  const std::size_t readLength = section.size() - std::min<std::size_t>(section.size(), game.moveLength + 1);
+  const std::string token(section.substr(section.size() - readLength));
   CleanMoveSection(section, cleaned);
   const auto removed = static_cast<int32_t>(section.size() - cleaned.size());
   game.text.replace(game.moveStart, std::string::npos, cleaned);
+  if (annotated && rule == TokenRule::AsRead && !token.empty() && cleaned.ends_with(" " + token)) {
+    return FindMoveSection(game, static_cast<int>(token.size()));
+  }
   if (annotated) return FindMoveSection(game);
   // Only signs and move numbers went, all from inside the move section:
   // the first move and the result token are left as they were.

@@ -31,7 +31,13 @@ enum class SectionFound { Yes, NoToken, NoMoveOne };
 // Sets moveStart and moveLength of game from its text, unless the text has
 // lost its result token or its first move.
 SectionFound FindMoveSection(GameEntry& game);
+// The same with a token of tokenLength characters at the end of the text.
+SectionFound FindMoveSection(GameEntry& game, int tokenLength);
+// How the result token is measured after cleaning: by the text's last
+// character (a "1/2" then counts as "1/2-1/2"), or as the reader found it,
+// where the cleaned text still ends with that token.
+enum class TokenRule { LastChar, AsRead };
 // What option r does to one game, where it needs it: its annotations
 // removed and its move section found again; cleaned is its work buffer.
 // Writes nothing.
-SectionFound CleanGame(GameEntry& game, std::string& cleaned);
+SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule = TokenRule::LastChar);

@@ -302,7 +302,8 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
   into.line = view.line;
   into.fileNumber = view.fileNumber;
   // The text is in into by now: the game buffer serves the cleaning.
-  switch (CleanGame(into, source.gameText)) {
+  // Large files are read as they come: a "1/2" keeps the last move before it.
+  switch (CleanGame(into, source.gameText, TokenRule::AsRead)) {
     case SectionFound::Yes:
       return true;
     case SectionFound::NoToken:

@@ -122,6 +122,42 @@ TEST(RecomputeMoveSection, TakesTheTokenLengthFromTheLastCharacter) {
   FreeGames();
 }
 
+// A game as the reader stores it: the move section ends one separator
+// before the result token it recognised.
+GameEntry ReadEntry(const std::string& text, const std::string& token) {
+  GameEntry game;
+  game.text = text;
+  game.moveStart = 0;
+  game.moveLength = static_cast<int32_t>(text.size() - token.size() - 1);
+  return game;
+}
+
+TEST(CleanGame, TokenAsReadKeepsTheLastMoveBeforeAShortDraw) {
+  struct {
+    const char* text;
+    const char* token;
+    TokenRule rule;
+    std::string moves;
+    SectionFound found = SectionFound::Yes;
+  } cases[] = {
+      {"1.e4 {c} e5 2.Nf3 1/2", "1/2", TokenRule::LastChar, "1.e4 e5 2"},  // "1/2" measured as "1/2-1/2"
+      {"1.e4 {c} e5 2.Nf3 1/2", "1/2", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
+      {"1.e4 {c} e5 2.Nf3 1/2-1/2", "1/2-1/2", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
+      {"1.e4 e5 2.Nf3 {c} 1-0", "1-0", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
+      // A token lost to the cleaning is judged by the last character again.
+      {"1.e4 e5 2.Nf3 (1-0)", "(1-0)", TokenRule::AsRead, "", SectionFound::NoToken},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    GameEntry game = ReadEntry(c.text, c.token);
+    std::string cleaned;
+    ASSERT_EQ(CleanGame(game, cleaned, c.rule), c.found);
+    if (c.found == SectionFound::Yes) {
+      EXPECT_EQ(game.text.substr(game.moveStart, game.moveLength), c.moves);
+    }
+  }
+}
+
 TEST(RemoveAnnotations, CleansAnnotatedGamesOnly) {
   FillStore({"[E \"(x)\"]\r1.e4 {c} e5 $2 1-0", "1.e4 e5 Draw", "1.d4 d5 (1-0)"});
   GameAt(1).moveStart = 10;
