@@ -68,6 +68,12 @@ void ReportIncomplete(const std::string& reason) {
   EndLine();
   WriteText(" Diagnostics? y/n > ");
   FlushConsole();
+  // A run answered from the command line has no one to ask: it takes the
+  // answer of Enter, no.
+  if (!PausesWait()) {
+    EndLine();
+    CloseAndEnd();
+  }
   if (!AskYesNo()) CloseAndEnd();
 
   EndLine();

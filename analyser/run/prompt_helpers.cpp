@@ -7,7 +7,7 @@
 
 namespace {
 
-bool& PausesWait() {
+bool& WaitingPauses() {
   static bool wait = true;
   return wait;
 }
@@ -56,14 +56,16 @@ void PressEnterToContinue() {
 }
 
 void AwaitEnter() {
-  if (PausesWait()) {
+  if (WaitingPauses()) {
     ReadLine(255);
   } else {
     EndLine();
   }
 }
 
-void SetPausesWait(bool wait) { PausesWait() = wait; }
+void SetPausesWait(bool wait) { WaitingPauses() = wait; }
+
+bool PausesWait() { return WaitingPauses(); }
 
 char AskExistingFile(const std::string& fileName) {
   EndLine();

@@ -15,5 +15,6 @@ void PressEnterToContinue();
 // pause only ends its line.
 void AwaitEnter();
 void SetPausesWait(bool wait);
+bool PausesWait();
 // Returns 'A', 'O' or 'C'.
 char AskExistingFile(const std::string& fileName);

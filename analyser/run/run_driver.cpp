@@ -82,6 +82,7 @@ void RunQuarnel() {
   if (exporting) {
     WriteExports();
   } else {
+    SetPausesWait(true);  // the browser is a conversation whatever answered the start
     BrowseTree();
   }
   ShutDown(!exporting);
