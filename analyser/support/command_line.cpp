@@ -1,8 +1,10 @@
 #include "support/command_line.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
+#include "support/file_services.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -92,12 +94,20 @@ const CommandLineOption* FindOption(std::span<const CommandLineOption> options, 
 
 std::string SeeHelp() { return " (see quarnel --help)"; }
 
+// Whether two names lead to one file as written: "t.pgn" and "./t.pgn" do.
+bool SameName(const std::string& a, const std::string& b) {
+  const auto normal = [](const std::string& name) {
+    return std::filesystem::path(AbsoluteName(name)).lexically_normal();
+  };
+  return normal(a) == normal(b);
+}
+
 // Options that cannot go together; empty when they all can.
 std::string CombinationError(const CommandLineSettings& s) {
   if (s.filter.colour != PlayerColour::Either && s.filter.player.empty()) return "--color needs --player";
   if (!ExportsTree(s)) return "";
   if (s.runOption == 3) return "option l lists looping games and makes no tree to export";
-  if (s.exportPgn == s.exportTsv) return "--export-pgn and --export-tsv need two different files";
+  if (SameName(s.exportPgn, s.exportTsv)) return "--export-pgn and --export-tsv need two different files";
   if (s.gamesFiles.empty()) return "an export needs the games file on the command line";
   return "";
 }

@@ -127,6 +127,8 @@ TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
       {{"--export-tsv", "t.tsv"}, "quarnel: an export needs the games file on the command line (see quarnel --help)"},
       {{"--export-pgn", "t", "--export-tsv", "t", "g.pgn"},
        "quarnel: --export-pgn and --export-tsv need two different files (see quarnel --help)"},
+      {{"--export-pgn", "out/t", "--export-tsv", "./out//x/../t", "g.pgn"},
+       "quarnel: --export-pgn and --export-tsv need two different files (see quarnel --help)"},
       {{"--options", "l", "--export-pgn", "t.pgn", "g.pgn"},
        "quarnel: option l lists looping games and makes no tree to export (see quarnel --help)"},
   };
