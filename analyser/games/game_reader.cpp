@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string_view>
 
@@ -83,6 +84,7 @@ void ReportDroppedGame(ReadError error, const GameSource& source, int gamesStore
     case ReadError::None:
     case ReadError::EndOfFile:
     case ReadError::SetUpPosition:
+    case ReadError::NoResult:
       break;
   }
 }
@@ -125,6 +127,7 @@ void MapSource(GameSource& source, GameStore& store) {
   source.blockEnd = store.mappedSize;
   source.textLimit = kNoLimit;
   source.keepText = false;
+  source.tagsBeginGames = true;
 }
 
 void ReleaseWorkBuffers(GameSource& source) {
@@ -146,8 +149,21 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   text.clear();
   int tokenLength = 0;
   GameResult result = GameResult::Unknown;
+  bool movesSeen = false;
   for (;;) {
     if (!ReadGameLine(source, source.line)) return ReadError::EndOfFile;
+    if (source.tagsBeginGames && !source.line.empty()) {
+      const bool tag = IsTagLine(source.line);
+      if (tag && movesSeen) {
+        // The line is read again as the first of the next game.
+        source.blockPos = source.lineStart;
+        --source.lineCount;
+        return ReadError::NoResult;
+      }
+      // Moves begin with a line that begins with a move number; a broken
+      // tag line among the tags is no move.
+      movesSeen = movesSeen || (!tag && std::isdigit(static_cast<unsigned char>(source.line[0])) != 0);
+    }
     bool atEnd = AtEndOfInput(source);
     if (source.line.empty() && !atEnd) continue;  // empty lines belong to no game
     bool terminator = IsTerminatorLine(source.line, tokenLength, result);
@@ -233,6 +249,11 @@ void ReadAllGames(GameSource& source) {
     PressEnterToContinue();
   }
   ReleaseWorkBuffers(source);
+}
+
+bool IsTagLine(std::string_view line) {
+  return line.size() >= 4 && line.front() == '[' && line.back() == ']' &&
+         std::isalpha(static_cast<unsigned char>(line[1])) != 0;
 }
 
 bool StartsFromSetUpPosition(std::string_view header) {

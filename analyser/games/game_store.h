@@ -99,13 +99,25 @@ struct GameSource {
   int32_t gameLine = 0;         // and its line number
   int32_t textLimit = MaxGameText;
   bool keepText = true;         // games take a copy of their text
+  // A tag line after a line of a game's moves (one that begins with a move
+  // number) begins the next game: the game before it lost its result
+  // (large mode reads the mapped file so).
+  bool tagsBeginGames = false;
   bool inputEnded = false;      // no byte left, or a Ctrl-Z met
   int32_t lineCount = 0;        // physical lines read so far
   std::string line;             // the line buffer
   std::string gameText;         // the text of the game being read
 };
 
-enum class ReadError : int16_t { None, EndOfFile, TextTooLong, TextAfterLastGame, MoveOneNotFound, SetUpPosition };
+enum class ReadError : int16_t {
+  None,
+  EndOfFile,
+  TextTooLong,
+  TextAfterLastGame,
+  MoveOneNotFound,
+  SetUpPosition,
+  NoResult
+};
 
 // True when the source has no more input (end of file or Ctrl-Z).
 bool AtEndOfInput(GameSource& source);
@@ -122,6 +134,8 @@ void ReadAllGames(GameSource& source);
 
 // True when the squeezed line ends a game; gives the token's length and result.
 bool IsTerminatorLine(std::string_view line, int& tokenLength, GameResult& result);
+// True when the squeezed line is a tag pair: "[" and a letter, ending in "]".
+bool IsTagLine(std::string_view line);
 // True when the tag lines of header say the game starts from a set-up
 // position: a FEN tag, or SetUp "1".
 bool StartsFromSetUpPosition(std::string_view header);
