@@ -137,7 +137,8 @@ for threads in ${BENCH_THREADS:-default}; do
     threads="$threads thread$([ "$threads" = 1 ] || echo s)"
   fi
   grep -E 'Number of Games|Total Positions' "$work/output"
-  echo "cycle handling restarted the analysis $(grep -c 'restarting Analysis' "$work/output") times"
+  restarts=$(grep -c 'restarting Analysis' "$work/output")
+  echo "cycle handling restarted the analysis $restarts time$([ "$restarts" = 1 ] || echo s)"
   report "$label, $threads (best of $runs, pgn-extract once)" 0.05
   echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
 done
