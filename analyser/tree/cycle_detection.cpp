@@ -221,8 +221,9 @@ void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionSc
 // Breaks every repetition at once: a depth-first walk of the transitions
 // from each position in turn deletes each transition that leads back to a
 // position on the walk's path, and lists the path from there as one
-// repetition. Each transition is looked at once.
-void BreakEveryRepetition(CycleState& state, const TableLimits& limits, TransitionScan& scan, int32_t endMarker) {
+// repetition. Each transition is looked at once. True when it broke any.
+bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, TransitionScan& scan, int32_t endMarker) {
+  bool broke = false;
   enum : uint8_t { Unseen, OnPath, Done };
   std::vector<uint8_t> mark(static_cast<std::size_t>(endMarker) + 1, Unseen);
   struct Step {
@@ -251,12 +252,14 @@ void BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
         for (std::size_t p = from - 1; p < path.size(); ++p) AddToCycleList(state, limits, path[p].node);
         AddToCycleList(state, limits, 0);
         scan.Delete(i);
+        broke = true;
       } else if (mark[to] == Unseen) {
         mark[to] = OnPath;
         path.push_back({to, scan.First(to)});
       }
     }
   }
+  return broke;
 }
 
 // Deletes every transition into a position that has no way on, except
@@ -473,21 +476,36 @@ void AnnounceRestart(const TableLimits& limits, int attempt) {
   EndLine();
 }
 
+// The restart after a stuck attempt: the table is sorted by numbers but for
+// the deletions, which only marked records, so putting the others first,
+// in their order, sorts it; count drops the deleted.
+void Restart(const TableLimits& limits, int attempt, TransitionTable& transitions, int32_t& count) {
+  AnnounceRestart(limits, attempt);
+  transitions.order = SortOrder::ByNumbers;
+  auto first = transitions.records.begin() + 1;
+  auto kept = std::stable_partition(first, first + count, [](const Transition& t) { return t.from != kDeleted; });
+  count = static_cast<int32_t>(kept - first);
+}
+
 }  // namespace
 
 void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int32_t& count) {
-  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-    WorkAreas areas = ObtainWorkAreas(positions.limits, static_cast<int>(positions.index.size()) - 1, count);
-    const Outcome outcome = RunAttempt(state, areas, positions, transitions, count, attempt);
-    if (outcome == Outcome::Stuck) {
-      AnnounceRestart(positions.limits, attempt);
-      // The table is sorted by numbers but for the deletions, which only
-      // marked records: putting the others first, in their order, sorts it.
-      transitions.order = SortOrder::ByNumbers;
-      auto first = transitions.records.begin() + 1;
-      auto kept = std::stable_partition(first, first + count, [](const Transition& t) { return t.from != kDeleted; });
-      count = static_cast<int32_t>(kept - first);
+  const auto nodes = static_cast<int32_t>(positions.index.size()) - 1;
+  int attempt = 1;
+  // Beyond the default table of transitions the first stuck attempt would
+  // break every repetition at once (AnalyseCycles); breaking them before
+  // it saves building the chains of an attempt bound to be stuck.
+  if (count > kDefaultLimits.transitions) {
+    TransitionScan scan(transitions.records, count, nodes);
+    if (BreakEveryRepetition(state, positions.limits, scan, nodes)) {
+      DeleteDeadEnds(scan, nodes);
+      Restart(positions.limits, attempt++, transitions, count);
     }
+  }
+  for (; attempt <= kMaxAttempts; ++attempt) {
+    WorkAreas areas = ObtainWorkAreas(positions.limits, nodes, count);
+    const Outcome outcome = RunAttempt(state, areas, positions, transitions, count, attempt);
     if (outcome != Outcome::Stuck) return;
+    Restart(positions.limits, attempt, transitions, count);
   }
 }
