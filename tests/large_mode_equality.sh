@@ -33,6 +33,10 @@ for plies in "$@"; do
   if grep -qE 'Processing Incomplete|Terminating error|Warning\(|FError|Press enter to try again' default.out; then
     continue
   fi
+  if ! grep -q 'Number of Games' default.out; then
+    echo "$(basename "$file") at $plies plies: the default mode did not load the file"
+    exit 1
+  fi
   compared=$((compared + 1))
   if ! cmp -s default.out large.out; then
     echo "$(basename "$file") at $plies plies: --large differs"
