@@ -82,13 +82,23 @@ int TokenLengthByLastChar(const std::string& text) {
   }
 }
 
-bool HoldsAnnotations(std::string_view section) { return section.find_first_of("${([") != std::string_view::npos; }
+// Both scans look at each character once: find_first_of would search its
+// set of characters for every character of the section.
+bool IsAnnotationStart(char c) { return c == '$' || c == '{' || c == '(' || c == '['; }
+
+bool HoldsAnnotations(std::string_view section) {
+  return std::any_of(section.begin(), section.end(), IsAnnotationStart);
+}
 
 }  // namespace
 
 bool NeedsCleaning(std::string_view section) {
-  return HoldsAnnotations(section) || section.find_first_of("!?") != std::string_view::npos ||
-         section.find("...") != std::string_view::npos;
+  for (std::size_t i = 0; i < section.size(); ++i) {
+    const char c = section[i];
+    if (IsAnnotationStart(c) || c == '!' || c == '?') return true;
+    if (c == '.' && section.substr(i, 3) == "...") return true;
+  }
+  return false;
 }
 
 void CleanMoveSection(std::string_view section, std::string& cleaned) { Strip(section, cleaned, true); }
