@@ -1,5 +1,8 @@
 #include "tree/rating_table.h"
 
+#include <algorithm>
+#include <vector>
+
 RatingTable& Ratings() {
   static RatingTable table;
   return table;
@@ -49,6 +52,11 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
                RatingTable& ratings) {
   std::vector<Transition>& records = transitions.records;
   std::vector<PositionIndexEntry>& index = positions.index;
+  // Cycle handling leaves the table sorted by numbers: a copy of it puts
+  // that order back at the end sooner than a second sort.
+  const bool restore = SortedByNumbers(transitions, 1, count);
+  std::vector<Transition> byNumbers;
+  if (restore) byNumbers.assign(records.begin() + 1, records.begin() + count + 1);
   transitions.order = SortOrder::ByOrderNumbers;
   SortTransitions(transitions, 1, count);
 
@@ -96,6 +104,10 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
   }
 
   transitions.order = SortOrder::ByNumbers;
-  SortTransitions(transitions, 1, count);
+  if (restore) {
+    std::copy(byNumbers.begin(), byNumbers.end(), records.begin() + 1);
+  } else {
+    SortTransitions(transitions, 1, count);
+  }
   IndexMovesByOrder(transitions, count);
 }
