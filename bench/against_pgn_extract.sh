@@ -13,6 +13,8 @@
 # BENCH_THREADS, a list of thread counts (e.g. "15 8 4 1"), runs large mode
 # once for each (QUARNEL_THREADS); without it, on the program's choice.
 # GAMES 0 leaves large mode out.
+# The default mode and its parse are the best of 3 x RUNS runs, large mode of
+# RUNS.
 # Usage: against_pgn_extract.sh [BUILD_DIR] [GAMES] [RUNS]
 set -u
 build=${1:-build}
@@ -96,10 +98,11 @@ echo "== default mode against pgn-extract"
 real=$work/real3990.pgn
 bash "$root/bench/real_collection.sh" 3990 "$real"
 printf '8,5 r\nq\n' > "$work/default-input"
-best_of_runs "$work/default-input" "$real"
+# Its runs take a twentieth of a second each: three times as many of them.
+runs=$((runs * 3)) best_of_runs "$work/default-input" "$real"
 grep -E 'Number of Games|Total Positions' "$work/output"
-parse_time "$real" 8 "$runs"
-report "default mode, 3990 real games, 8 plies (best of $runs)" 0.1
+parse_time "$real" 8 $((runs * 3))
+report "default mode, 3990 real games, 8 plies (best of $((runs * 3)))" 0.1
 
 [ "$generated" = 0 ] && exit 0
 echo "== large mode against pgn-extract"
