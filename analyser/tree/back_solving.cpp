@@ -1,8 +1,5 @@
 #include "tree/rating_table.h"
 
-#include <algorithm>
-#include <vector>
-
 RatingTable& Ratings() {
   static RatingTable table;
   return table;
@@ -46,48 +43,67 @@ double Combine(int32_t depth, double current, double offered) {
   return offered < current ? offered : current;
 }
 
-static int64_t GamesThrough(const PositionRecord& r) { return r.whiteWins + r.draws + r.blackWins; }
+namespace {
 
+// The results of a position, apart from its record: the walks below touch
+// these and not the whole records.
+struct Tally {
+  int64_t whiteWins;
+  int64_t draws;
+  int64_t blackWins;
+};
+
+int64_t GamesThrough(const Tally& r) { return r.whiteWins + r.draws + r.blackWins; }
+
+}  // namespace
+
+// The transitions are walked grouped by the order numbers of their from,
+// which cycle handling made rise along every transition: from the last
+// group back, every position's successors are final before the position
+// itself is reached. The table itself stays sorted by numbers.
 void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t count, int16_t minimumGames,
                RatingTable& ratings) {
-  std::vector<Transition>& records = transitions.records;
+  const std::vector<Transition>& records = transitions.records;
   std::vector<PositionIndexEntry>& index = positions.index;
-  // Cycle handling leaves the table sorted by numbers: a copy of it puts
-  // that order back at the end sooner than a second sort.
-  const bool restore = SortedByNumbers(transitions, 1, count);
-  std::vector<Transition> byNumbers;
-  if (restore) byNumbers.assign(records.begin() + 1, records.begin() + count + 1);
-  transitions.order = SortOrder::ByOrderNumbers;
-  SortTransitions(transitions, 1, count);
-
-  // From the ends of the lines back: every successor is final before its
-  // predecessors are reached.
-  for (int t = count; t >= 1; --t) {
-    PositionRecord& a = LocateRecord(positions, records[t].from);
-    const PositionRecord& b = LocateRecord(positions, records[t].to);
-    a.whiteWins = SaturatedSum(positions.limits, a.whiteWins, b.whiteWins);
-    a.draws = SaturatedSum(positions.limits, a.draws, b.draws);
-    a.blackWins = SaturatedSum(positions.limits, a.blackWins, b.blackWins);
-  }
-
-  for (int t = 1; t <= count; ++t) {
-    index[records[t].to].order = index[records[t].from].order + 1;
-  }
-
+  const TableLimits& limits = positions.limits;
   const int32_t positionCount = static_cast<int32_t>(index.size() - 1);
+  IndexMovesByOrder(transitions, count);
+  const std::vector<int32_t>& walk = transitions.byFromOrder;
+
+  std::vector<Tally> tallies(static_cast<std::size_t>(positionCount) + 1, Tally{0, 0, 0});
+  for (int32_t k = 1; k <= positionCount; ++k) {
+    const PositionRecord& r = LocateRecord(positions, k);
+    tallies[k] = {r.whiteWins, r.draws, r.blackWins};
+  }
+  for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
+    Tally& a = tallies[records[*s].from];
+    const Tally& b = tallies[records[*s].to];
+    a.whiteWins = SaturatedSum(limits, a.whiteWins, b.whiteWins);
+    a.draws = SaturatedSum(limits, a.draws, b.draws);
+    a.blackWins = SaturatedSum(limits, a.blackWins, b.blackWins);
+  }
+  for (int32_t k = 1; k <= positionCount; ++k) {
+    PositionRecord& r = LocateRecord(positions, k);
+    r.whiteWins = tallies[k].whiteWins;
+    r.draws = tallies[k].draws;
+    r.blackWins = tallies[k].blackWins;
+  }
+
+  for (int32_t t : walk) index[records[t].to].order = index[records[t].from].order + 1;
+
   ratings.entries.assign(positionCount + 1, Rating{});
   for (int32_t k = 1; k <= positionCount; ++k) {
-    if (GamesThrough(LocateRecord(positions, k)) < minimumGames) continue;
+    if (GamesThrough(tallies[k]) < minimumGames) continue;
     ratings.entries[k].state = Frontier;
     ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
   }
-
-  for (int t = count; t >= 1; --t) {
-    Rating& a = ratings.entries[records[t].from];
-    Rating& b = ratings.entries[records[t].to];
+  for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
+    const Transition& tr = records[*s];
+    Rating& a = ratings.entries[tr.from];
+    Rating& b = ratings.entries[tr.to];
     double offered = kNoOffer;
     if (b.state == Frontier) {
-      const PositionRecord& r = LocateRecord(positions, records[t].to);
+      const Tally& r = tallies[tr.to];
       b.rating = RatePosition(r.whiteWins, r.draws, r.blackWins, minimumGames);
       offered = b.rating;
       a.state = FromSuccessors;
@@ -96,18 +112,10 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
       a.state = FromSuccessors;
     }
     if (offered < kIgnoredOffer && a.state == FromSuccessors) {
-      a.rating = Combine(index[records[t].from].order, a.rating, offered);
+      a.rating = Combine(index[tr.from].order, a.rating, offered);
     }
   }
   for (int32_t k = 1; k <= positionCount; ++k) {
     if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
   }
-
-  transitions.order = SortOrder::ByNumbers;
-  if (restore) {
-    std::copy(byNumbers.begin(), byNumbers.end(), records.begin() + 1);
-  } else {
-    SortTransitions(transitions, 1, count);
-  }
-  IndexMovesByOrder(transitions, count);
 }

@@ -26,6 +26,8 @@ namespace {
 // Work areas are accounted at 9 bytes an entry, whatever their records take.
 constexpr int64_t kEntryBytes = 9;
 constexpr int kStallLimit = 100;
+// Sweeps that look for positions from which no repetition can be reached.
+constexpr int kMaySweeps = 16;
 constexpr int64_t kDeletedKey = std::numeric_limits<int64_t>::max();
 
 // A set of integers within a range fixed at creation; values outside the
@@ -68,7 +70,6 @@ struct EdgePair {
 struct NodeEntry {
   int32_t number;
   int32_t next;  // the node that follows in its chain; 0 = none
-  int32_t order;
 };
 
 struct WorkEdge {
@@ -105,22 +106,27 @@ void CheckArea(const TableLimits& limits, int64_t bytes) {
   if (bytes > limits.areaMax) Terminate("FError(AU_No_Work_Mem);");
 }
 
-WorkAreas ObtainWorkAreas(const TableLimits& limits, int positions, int transitions) {
-  WorkAreas areas;
-  areas.nodeCount = positions + 2;
-  areas.edgeCapacity = EdgeCapacity(transitions);
-  const int64_t nodeBytes = areas.nodeCount * kEntryBytes;
-  const int64_t edgeBytes = areas.edgeCapacity * kEntryBytes;
+// The sizes of the work areas of an attempt, held against the limits
+// whatever the attempt then obtains.
+void CheckWorkAreas(const TableLimits& limits, int positions, int transitions) {
+  const int64_t nodeBytes = (positions + 2) * kEntryBytes;
+  const int64_t edgeBytes = EdgeCapacity(transitions) * kEntryBytes;
   if (nodeBytes > limits.areaWarning || edgeBytes > limits.areaWarning) {
     EndLine();
     WriteText("Warning(AU_Most_Mem_Alloc,BASize,BCSize,DRSize,DCSize);");
     EndLine();
   }
   CheckArea(limits, nodeBytes);
-  areas.nodeList.assign(areas.nodeCount, 0);
   CheckArea(limits, edgeBytes);
+}
+
+WorkAreas ObtainWorkAreas(int positions, int transitions) {
+  WorkAreas areas;
+  areas.nodeCount = positions + 2;
+  areas.edgeCapacity = EdgeCapacity(transitions);
+  areas.nodeList.assign(areas.nodeCount, 0);
   areas.edgeList.assign(areas.edgeCapacity, EdgePair{0, 0});
-  areas.nodes.assign(areas.nodeCount, NodeEntry{0, 0, 0});
+  areas.nodes.assign(areas.nodeCount, NodeEntry{0, 0});
   areas.work.assign(areas.edgeCapacity, WorkEdge{0, 0, 0, 0});
   areas.chains.head.resize(areas.nodeCount);
   areas.chains.tail.resize(areas.nodeCount);
@@ -218,11 +224,50 @@ void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionSc
   }
 }
 
+// The positions from which a repetition may be reached. A position that
+// leads only to positions that cannot, or nowhere, cannot; since most
+// transitions climb the position numbers, sweeps down the numbers find
+// nearly all such positions at once, and each later sweep looks only at
+// those still left. A position wrongly left marked costs only a search.
+std::vector<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) {
+  std::vector<uint8_t> may(static_cast<std::size_t>(endMarker) + 1, 1);
+  may[endMarker] = 0;
+  const auto leadsOn = [&](int32_t v) {
+    for (int i = scan.First(v); i < scan.First(v + 1); ++i) {
+      const int32_t to = scan.records[i].to;
+      if (scan.records[i].from == v && to < endMarker && may[to] != 0) return true;
+    }
+    return false;
+  };
+  std::vector<int32_t> left;  // in descending order
+  for (int32_t v = endMarker - 1; v >= 1; --v) {
+    if (leadsOn(v)) {
+      left.push_back(v);
+    } else {
+      may[v] = 0;
+    }
+  }
+  for (int sweep = 1; sweep < kMaySweeps; ++sweep) {
+    const std::size_t before = left.size();
+    std::erase_if(left, [&](int32_t v) {
+      if (leadsOn(v)) return false;
+      may[v] = 0;
+      return true;
+    });
+    if (left.size() == before) break;
+  }
+  return may;
+}
+
 // Breaks every repetition at once: a depth-first walk of the transitions
 // from each position in turn deletes each transition that leads back to a
 // position on the walk's path, and lists the path from there as one
-// repetition. Each transition is looked at once. True when it broke any.
+// repetition. Each transition is looked at once. The walk does not enter
+// positions from which no repetition can be reached: it would delete
+// nothing there, and the positions it does enter see the same walk. True
+// when it broke any.
 bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, TransitionScan& scan, int32_t endMarker) {
+  const std::vector<uint8_t> may = MayRepeat(scan, endMarker);
   bool broke = false;
   enum : uint8_t { Unseen, OnPath, Done };
   std::vector<uint8_t> mark(static_cast<std::size_t>(endMarker) + 1, Unseen);
@@ -232,7 +277,7 @@ bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
   };
   std::vector<Step> path;
   for (int32_t root = 1; root < endMarker; ++root) {
-    if (mark[root] != Unseen) continue;
+    if (mark[root] != Unseen || may[root] == 0) continue;
     mark[root] = OnPath;
     path.push_back({root, scan.First(root)});
     while (!path.empty()) {
@@ -245,7 +290,7 @@ bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
       }
       const int i = step.next++;
       const int32_t to = scan.records[i].to;
-      if (scan.records[i].from != step.node || to >= endMarker) continue;
+      if (scan.records[i].from != step.node || to >= endMarker || may[to] == 0) continue;
       if (mark[to] == OnPath) {
         std::size_t from = path.size();
         while (path[from - 1].node != to) --from;
@@ -276,28 +321,6 @@ void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
     const int32_t to = scan.records[i].to;
     if (!froms.Contains(to) && to != endMarker) scan.Delete(i);
   }
-}
-
-// Runs when an attempt is stuck: one search through every position that
-// still has several incoming edges left, then the dead ends.
-void AnalyseCycles(CycleState& state, const TableLimits& limits, const WorkAreas& areas, int remaining,
-                   TransitionTable& transitions, int n, int32_t positions, int attempt) {
-  TransitionScan scan(transitions.records, n, positions);
-  // Beyond the default mode's table of transitions there is no run of it
-  // to agree with: the first stuck attempt breaks every repetition.
-  if (attempt > limits.boundedSearches || n > kDefaultLimits.transitions) {
-    BreakEveryRepetition(state, limits, scan, positions);
-    DeleteDeadEnds(scan, positions);
-    return;
-  }
-  int32_t previous = -1;
-  for (int q = 0; q < remaining; ++q) {
-    const int32_t t = areas.work[q].to;
-    if (t == previous) continue;
-    previous = t;
-    if (t < positions) SearchRepetition(state, limits, scan, t, positions);
-  }
-  DeleteDeadEnds(scan, positions);
 }
 
 // By to, then by from: edges that tie are equal in every field, so any
@@ -336,27 +359,20 @@ void Append(WorkAreas& areas, int32_t end, int32_t first) {
   areas.chains.tail[joined] = areas.chains.tail[first];
 }
 
-// Adds a virtual edge from the start node to every position nothing leads
-// to, and to the end node from every position that leads nowhere. False
-// when they do not fit the edge list.
-bool AddVirtualEdges(CycleState& state, WorkAreas& areas, int n, int32_t positions, int& edges) {
-  int32_t fromLow = kDeleted, fromHigh = 0, toLow = kDeleted, toHigh = 0;
-  for (int e = 0; e < n; ++e) {
-    Widen(fromLow, fromHigh, areas.edgeList[e].from);
-    Widen(toLow, toHigh, areas.edgeList[e].to);
-  }
-  MemberSet outgoing(fromLow, fromHigh);
-  MemberSet incoming(toLow, toHigh);
-  for (int e = 0; e < n; ++e) {
-    outgoing.Add(areas.edgeList[e].from);
-    incoming.Add(areas.edgeList[e].to);
-  }
+// Walks the positions in turn and hands add each virtual edge: to the end
+// node from every position that leads nowhere, from the start node to
+// every position nothing leads to. False, after the report, when they do
+// not fit beside the n transitions.
+template <class LeadsOn, class IsReached, class Add>
+bool AddVirtualEdges(CycleState& state, int n, int32_t positions, const LeadsOn& leadsOn, const IsReached& isReached,
+                     const Add& add) {
+  const int64_t capacity = EdgeCapacity(n);
   const int32_t endNode = static_cast<int32_t>(positions + 1);
   int added = 0;
   for (int32_t v = 1; v <= positions; ++v) {
-    if (!outgoing.Contains(v)) areas.edgeList[n + added++] = {v, endNode};
-    if (!incoming.Contains(v)) areas.edgeList[n + added++].to = v;
-    if (n + added > areas.edgeCapacity - 2) {
+    if (!leadsOn(v)) add(v, endNode, added++);
+    if (!isReached(v)) add(0, v, added++);
+    if (n + added > capacity - 2) {
       EndLine();
       WriteText("Terminating error:");
       EndLine();
@@ -366,8 +382,19 @@ bool AddVirtualEdges(CycleState& state, WorkAreas& areas, int n, int32_t positio
       return false;
     }
   }
-  edges = n + added;
   return true;
+}
+
+// Writes the order number of every position into the index and into both
+// ends of every transition.
+void WriteOrders(const std::vector<int32_t>& order, PositionTable& positionTable, TransitionTable& transitions, int n) {
+  const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
+  for (int32_t k = 1; k <= positions; ++k) positionTable.index[k].order = order[k];
+  for (int t = 1; t <= n; ++t) {
+    Transition& tr = transitions.records[t];
+    tr.fromOrder = order[tr.from];
+    tr.toOrder = order[tr.to];
+  }
 }
 
 // One pass of chain building; returns the number of edges consumed or
@@ -413,25 +440,64 @@ int ChainPass(WorkAreas& areas, int& remaining) {
   return consumed + duplicates;
 }
 
-void NumberChain(WorkAreas& areas) {
+// The order numbers of the nodes along the chain from the start node.
+std::vector<int32_t> NumberChain(const WorkAreas& areas) {
+  std::vector<int32_t> order(areas.nodeCount, 0);
   int32_t node = 0;
   int32_t number = 0;
   for (int step = 0; step < areas.nodeCount; ++step) {
-    areas.nodes[node].order = number++;
+    order[node] = number++;
     if (areas.nodes[node].next == 0) break;
     node = areas.nodes[node].next;
   }
+  return order;
 }
 
-Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionTable,
-                   TransitionTable& transitions, int n, int attempt) {
+// Runs when a chain attempt is stuck: one search through every position
+// that still has several incoming edges left, then the dead ends.
+void SearchRepetitions(CycleState& state, const TableLimits& limits, const WorkAreas& areas, int remaining,
+                       TransitionTable& transitions, int n, int32_t positions) {
+  TransitionScan scan(transitions.records, n, positions);
+  int32_t previous = -1;
+  for (int q = 0; q < remaining; ++q) {
+    const int32_t t = areas.work[q].to;
+    if (t == previous) continue;
+    previous = t;
+    if (t < positions) SearchRepetition(state, limits, scan, t, positions);
+  }
+  DeleteDeadEnds(scan, positions);
+}
+
+// Lines the positions up by building chains, whose state a stuck attempt
+// searches for the repetitions.
+Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, TransitionTable& transitions, int n) {
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
+  WorkAreas areas = ObtainWorkAreas(positions, n);
   for (int32_t k = 1; k <= positions; ++k) areas.nodeList[k - 1] = positionTable.index[k].number;
   for (int t = 1; t <= n; ++t)
     areas.edgeList[t - 1] = {transitions.records[t].from, transitions.records[t].to};
 
-  int edges = 0;
-  if (!AddVirtualEdges(state, areas, n, positions, edges)) return Outcome::Aborted;
+  int32_t fromLow = kDeleted, fromHigh = 0, toLow = kDeleted, toHigh = 0;
+  for (int e = 0; e < n; ++e) {
+    Widen(fromLow, fromHigh, areas.edgeList[e].from);
+    Widen(toLow, toHigh, areas.edgeList[e].to);
+  }
+  MemberSet outgoing(fromLow, fromHigh);
+  MemberSet incoming(toLow, toHigh);
+  for (int e = 0; e < n; ++e) {
+    outgoing.Add(areas.edgeList[e].from);
+    incoming.Add(areas.edgeList[e].to);
+  }
+  int added = 0;
+  const bool fit = AddVirtualEdges(
+      state, n, positions, [&](int32_t v) { return outgoing.Contains(v); },
+      [&](int32_t v) { return incoming.Contains(v); },
+      [&](int32_t from, int32_t to, int slot) {
+        areas.edgeList[n + slot] = {from, to};
+        added = slot + 1;
+      });
+  if (!fit) return Outcome::Aborted;
+  const int edges = n + added;
   areas.nodeList[positions] = 0;
   areas.nodeList[positions + 1] = static_cast<int32_t>(positions + 1);
   for (int i = 0; i < areas.nodeCount; ++i) areas.nodes[areas.nodeList[i]].number = areas.nodeList[i];
@@ -439,25 +505,77 @@ Outcome RunAttempt(CycleState& state, WorkAreas& areas, PositionTable& positionT
   for (int e = 0; e < edges; ++e) areas.work[e] = {0, areas.edgeList[e].from, areas.edgeList[e].to, 0};
   int remaining = edges;
   int stalls = 0;
+  bool stalledLast = false;
   // Each edge a pass consumes places one more position in a chain.
   StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
   while (remaining > 0) {
-    if (ChainPass(areas, remaining) > 0) continue;
-    if (++stalls > kStallLimit) {
+    if (ChainPass(areas, remaining) > 0) {
+      stalledLast = false;
+      continue;
+    }
+    // A stall can still bring up the ends of chains that make duplicates
+    // for the next pass; a second stall in a row repeats the first exactly,
+    // and so would every pass after it until the count ran out.
+    if (++stalls > kStallLimit || stalledLast) {
       FinishPhase();
-      AnalyseCycles(state, positionTable.limits, areas, remaining, transitions, n, positions, attempt);
+      SearchRepetitions(state, positionTable.limits, areas, remaining, transitions, n, positions);
       return Outcome::Stuck;
     }
+    stalledLast = true;
   }
-
   FinishPhase();
-  NumberChain(areas);
-  for (int32_t k = 1; k <= positions; ++k) positionTable.index[k].order = areas.nodes[k].order;
-  for (int t = 1; t <= n; ++t) {
-    Transition& tr = transitions.records[t];
-    tr.fromOrder = areas.nodes[tr.from].order;
-    tr.toOrder = areas.nodes[tr.to].order;
+  WriteOrders(NumberChain(areas), positionTable, transitions, n);
+  return Outcome::Success;
+}
+
+// Lines the positions up in one walk of the transitions: a position takes
+// the next number once every position that leads to it has one, those that
+// nothing leads to first, in turn. Positions on or behind a repetition are
+// never numbered; then every repetition is broken at once.
+Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, TransitionTable& transitions, int n) {
+  const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
+  std::vector<Transition>& records = transitions.records;
+  TransitionScan scan(records, n, positions);
+  // Transitions into each position whose from has no number yet.
+  std::vector<int32_t> waiting(static_cast<std::size_t>(positions) + 2, 0);
+  for (int t = 1; t <= n; ++t) ++waiting[records[t].to];
+  if (!AddVirtualEdges(
+          state, n, positions, [&](int32_t v) { return scan.First(v) < scan.First(v + 1); },
+          [&](int32_t v) { return waiting[v] > 0; }, [](int32_t, int32_t, int) {}))
+    return Outcome::Aborted;
+
+  // The walk goes up the position numbers, which most transitions already
+  // climb, and numbers each position it finds free; a position it passed
+  // while something still led to it is numbered as soon as that is done.
+  std::vector<int32_t> order(static_cast<std::size_t>(positions) + 2, 0);
+  std::vector<int32_t> freed;
+  int32_t next = 1;
+  const auto numberFrom = [&](int32_t v, int32_t walked) {
+    order[v] = next++;
+    for (int i = scan.First(v); i < scan.First(v + 1); ++i) {
+      const int32_t to = records[i].to;
+      if (--waiting[to] == 0 && to < walked) freed.push_back(to);
+    }
+  };
+  StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
+  for (int32_t v = 1; v <= positions; ++v) {
+    if (waiting[v] == 0) numberFrom(v, v);
+    while (!freed.empty()) {
+      const int32_t w = freed.back();
+      freed.pop_back();
+      numberFrom(w, v);
+    }
+    if (v % 65536 == 0) Progress().Advance(65536);
   }
+  FinishPhase();
+  // What is left unnumbered lies on a repetition or behind one.
+  if (next <= positions) {
+    BreakEveryRepetition(state, positionTable.limits, scan, positions);
+    DeleteDeadEnds(scan, positions);
+    return Outcome::Stuck;
+  }
+  order[positions + 1] = positions + 1;
+  WriteOrders(order, positionTable, transitions, n);
   return Outcome::Success;
 }
 
@@ -477,35 +595,41 @@ void AnnounceRestart(const TableLimits& limits, int attempt) {
 }
 
 // The restart after a stuck attempt: the table is sorted by numbers but for
-// the deletions, which only marked records, so putting the others first,
-// in their order, sorts it; count drops the deleted.
+// the deletions, which only marked records, so moving the others up, in
+// their order, sorts it; count drops the deleted.
 void Restart(const TableLimits& limits, int attempt, TransitionTable& transitions, int32_t& count) {
   AnnounceRestart(limits, attempt);
   transitions.order = SortOrder::ByNumbers;
   auto first = transitions.records.begin() + 1;
-  auto kept = std::stable_partition(first, first + count, [](const Transition& t) { return t.from != kDeleted; });
+  auto kept = std::remove_if(first, first + count, [](const Transition& t) { return t.from == kDeleted; });
   count = static_cast<int32_t>(kept - first);
 }
 
 }  // namespace
 
 void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int32_t& count) {
+  const TableLimits& limits = positions.limits;
   const auto nodes = static_cast<int32_t>(positions.index.size()) - 1;
   int attempt = 1;
   // Beyond the default table of transitions the first stuck attempt would
-  // break every repetition at once (AnalyseCycles); breaking them before
-  // it saves building the chains of an attempt bound to be stuck.
+  // break every repetition at once; breaking them before it saves the
+  // walk of an attempt bound to be stuck.
   if (count > kDefaultLimits.transitions) {
     TransitionScan scan(transitions.records, count, nodes);
-    if (BreakEveryRepetition(state, positions.limits, scan, nodes)) {
+    if (BreakEveryRepetition(state, limits, scan, nodes)) {
       DeleteDeadEnds(scan, nodes);
-      Restart(positions.limits, attempt++, transitions, count);
+      Restart(limits, attempt++, transitions, count);
     }
   }
   for (; attempt <= kMaxAttempts; ++attempt) {
-    WorkAreas areas = ObtainWorkAreas(positions.limits, nodes, count);
-    const Outcome outcome = RunAttempt(state, areas, positions, transitions, count, attempt);
+    CheckWorkAreas(limits, nodes, count);
+    // Only the bounded searches read the chains a stuck attempt leaves;
+    // beyond the default mode's table of transitions there is no run of it
+    // to agree with, and every repetition is broken at once.
+    const bool searchChains = attempt <= limits.boundedSearches && count <= kDefaultLimits.transitions;
+    const Outcome outcome = searchChains ? RunChainAttempt(state, positions, transitions, count)
+                                         : RunOrderingAttempt(state, positions, transitions, count);
     if (outcome != Outcome::Stuck) return;
-    Restart(positions.limits, attempt, transitions, count);
+    Restart(limits, attempt, transitions, count);
   }
 }

@@ -26,14 +26,6 @@ void SortBy(Transition* first, std::size_t n, const Key& key, const Second& seco
 
 }  // namespace
 
-bool SortedByNumbers(const TransitionTable& table, int32_t lo, int32_t hi) {
-  if (lo >= hi) return true;
-  return std::is_sorted(table.records.begin() + lo, table.records.begin() + hi + 1,
-                        [](const Transition& a, const Transition& b) {
-                          return a.from < b.from || (a.from == b.from && a.to < b.to);
-                        });
-}
-
 // Live transitions differ in both numbers, so the order does not depend on
 // the sort; only deleted ones tie, and they are dropped from the end.
 void SortTransitions(TransitionTable& table, int32_t lo, int32_t hi) {

@@ -76,8 +76,6 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
 // Sorts records lo..hi in place in the table's current order. The pair
 // index no longer applies afterwards.
 void SortTransitions(TransitionTable& table, int32_t lo, int32_t hi);
-// Whether records lo..hi are in order by numbers (from, then to).
-bool SortedByNumbers(const TransitionTable& table, int32_t lo, int32_t hi);
 
 // The move text of transition record t.
 std::string_view MoveTextOf(const TransitionTable& table, const Transition& t);
