@@ -1,5 +1,9 @@
 #include "tree/rating_table.h"
 
+#include <memory>
+
+#include "tree/parallel_ranges.h"
+
 RatingTable& Ratings() {
   static RatingTable table;
   return table;
@@ -70,11 +74,13 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
   IndexMovesByOrder(transitions, count);
   const std::vector<int32_t>& walk = transitions.byFromOrder;
 
-  std::vector<Tally> tallies(static_cast<std::size_t>(positionCount) + 1, Tally{0, 0, 0});
-  for (int32_t k = 1; k <= positionCount; ++k) {
-    const PositionRecord& r = LocateRecord(positions, k);
-    tallies[k] = {r.whiteWins, r.draws, r.blackWins};
-  }
+  const auto tallies = std::make_unique_for_overwrite<Tally[]>(static_cast<std::size_t>(positionCount) + 1);
+  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) {
+      const PositionRecord& r = positions.records[k - 1];
+      tallies[k] = {r.whiteWins, r.draws, r.blackWins};
+    }
+  });
   for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
     Tally& a = tallies[records[*s].from];
     const Tally& b = tallies[records[*s].to];
@@ -82,21 +88,25 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
     a.draws = SaturatedSum(limits, a.draws, b.draws);
     a.blackWins = SaturatedSum(limits, a.blackWins, b.blackWins);
   }
-  for (int32_t k = 1; k <= positionCount; ++k) {
-    PositionRecord& r = LocateRecord(positions, k);
-    r.whiteWins = tallies[k].whiteWins;
-    r.draws = tallies[k].draws;
-    r.blackWins = tallies[k].blackWins;
-  }
+  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) {
+      PositionRecord& r = positions.records[k - 1];
+      r.whiteWins = tallies[k].whiteWins;
+      r.draws = tallies[k].draws;
+      r.blackWins = tallies[k].blackWins;
+    }
+  });
 
   for (int32_t t : walk) index[records[t].to].order = index[records[t].from].order + 1;
 
   ratings.entries.assign(positionCount + 1, Rating{});
-  for (int32_t k = 1; k <= positionCount; ++k) {
-    if (GamesThrough(tallies[k]) < minimumGames) continue;
-    ratings.entries[k].state = Frontier;
-    ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
-  }
+  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) {
+      if (GamesThrough(tallies[k]) < minimumGames) continue;
+      ratings.entries[k].state = Frontier;
+      ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
+    }
+  });
   for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
     const Transition& tr = records[*s];
     Rating& a = ratings.entries[tr.from];
@@ -115,7 +125,9 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
       a.rating = Combine(index[tr.from].order, a.rating, offered);
     }
   }
-  for (int32_t k = 1; k <= positionCount; ++k) {
-    if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
-  }
+  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) {
+      if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
+    }
+  });
 }

@@ -13,6 +13,7 @@
 #include "support/file_services.h"
 #include "support/text_utils.h"
 #include "tree/bucket_sort.h"
+#include "tree/parallel_ranges.h"
 
 CycleState& Cycles() {
   static CycleState state;
@@ -389,12 +390,16 @@ bool AddVirtualEdges(CycleState& state, int n, int32_t positions, const LeadsOn&
 // ends of every transition.
 void WriteOrders(const std::vector<int32_t>& order, PositionTable& positionTable, TransitionTable& transitions, int n) {
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
-  for (int32_t k = 1; k <= positions; ++k) positionTable.index[k].order = order[k];
-  for (int t = 1; t <= n; ++t) {
-    Transition& tr = transitions.records[t];
-    tr.fromOrder = order[tr.from];
-    tr.toOrder = order[tr.to];
-  }
+  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) positionTable.index[k].order = order[k];
+  });
+  ForEachRange(1, n + 1, [&](int64_t first, int64_t last) {
+    for (int64_t t = first; t < last; ++t) {
+      Transition& tr = transitions.records[t];
+      tr.fromOrder = order[tr.from];
+      tr.toOrder = order[tr.to];
+    }
+  });
 }
 
 // One pass of chain building; returns the number of edges consumed or
