@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <thread>
 #include <string_view>
 
 #include "games/annotation_removal.h"
@@ -17,6 +20,7 @@
 #include "support/file_services.h"
 #include "support/text_utils.h"
 #include "support/table_limits.h"
+#include "support/worker_threads.h"
 
 namespace {
 
@@ -196,48 +200,153 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   return ReadError::None;
 }
 
-void ReadAllGames(GameSource& source) {
-  GameStore& store = Games();
-  const TableLimits& limits = Limits();
-  store.count = 0;
-  store.filteredOut = 0;
-  store.leftOut = LeftOutGames{};
+namespace {
+
+// What reading one stretch of the file found; numbers and lines are the
+// stretch's own until the stretches are joined.
+struct GamesRead {
+  std::vector<GameEntry> entries;
+  int32_t count = 0;
+  int32_t filteredOut = 0;
+  int32_t setUpGames = 0;
+  LeftOutGames leftOut;
+  int32_t lines = 0;
+};
+
+void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& limits, GamesRead& read) {
   source.lineCount = 0;
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
-  int setUpGames = 0;
-  StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
-  std::size_t shownUpTo = 0;
+  std::size_t shownUpTo = source.blockPos;
   do {
-    if (static_cast<std::size_t>(store.count) == store.entries.size()) store.entries.resize(store.count + 1);
-    GameEntry& entry = store.entries[store.count];
+    if (static_cast<std::size_t>(read.count) == read.entries.size()) read.entries.resize(read.count + 1);
+    GameEntry& entry = read.entries[read.count];
     ReadError error = ReadNextGame(source, entry);
-    if (error != ReadError::EndOfFile) ++store.leftOut.read;
+    if (error != ReadError::EndOfFile) ++read.leftOut.read;
     if (error == ReadError::None) {
-      if (PassesFilter(store.filter, std::string_view(source.gameText).substr(0, entry.moveStart))) {
+      if (PassesFilter(filter, std::string_view(source.gameText).substr(0, entry.moveStart))) {
         entry.viewStart = source.gameStart;
         entry.viewLength = source.blockPos - source.gameStart;
         entry.line = source.gameLine;
-        entry.fileNumber = static_cast<int32_t>(store.leftOut.read);
-        ++store.count;
+        entry.fileNumber = static_cast<int32_t>(read.leftOut.read);
+        ++read.count;
       } else {
-        ++store.filteredOut;
+        ++read.filteredOut;
       }
     } else if (error == ReadError::SetUpPosition) {
-      ++setUpGames;
+      ++read.setUpGames;
     } else if (limits.leaveOutBadGames) {
-      if (error != ReadError::EndOfFile) NoteDroppedGame(error, source, store.leftOut);
+      if (error != ReadError::EndOfFile) NoteDroppedGame(error, source, read.leftOut);
     } else {
-      ReportDroppedGame(error, source, store.count);
+      ReportDroppedGame(error, source, read.count);
     }
     Progress().Advance(source.blockPos - shownUpTo, 1);
     shownUpTo = source.blockPos;
-  } while (!AtEndOfInput(source) && store.count < limits.games);
+  } while (!AtEndOfInput(source) && read.count < limits.games);
+  read.lines = source.lineCount;
+}
+
+// Where the mapped file may be cut so that each stretch holds whole games:
+// after the first line at or past at that ends a game. A line that ends a
+// game ends it whatever came before, so the stretches read as the whole
+// file does. size when there is none.
+std::size_t CutAfterGame(const char* bytes, std::size_t size, std::size_t at) {
+  const char* lineEnd = static_cast<const char*>(std::memchr(bytes + at, '\n', size - at));
+  if (lineEnd == nullptr) return size;
+  GameSource source;
+  source.bytes = bytes;
+  source.blockPos = static_cast<std::size_t>(lineEnd - bytes) + 1;
+  source.blockEnd = size;
+  int tokenLength = 0;
+  GameResult result = GameResult::Unknown;
+  while (ReadGameLine(source, source.line)) {
+    if (IsTerminatorLine(source.line, tokenLength, result)) return source.blockPos;
+  }
+  return size;
+}
+
+// Joins the stretch after the others: its numbers and lines follow theirs.
+void Join(GamesRead& all, GamesRead& part) {
+  for (GameEntry& entry : part.entries) {
+    entry.line += all.lines;
+    entry.fileNumber += static_cast<int32_t>(all.leftOut.read);
+  }
+  all.entries.insert(all.entries.end(), std::make_move_iterator(part.entries.begin()),
+                     std::make_move_iterator(part.entries.end()));
+  all.count += part.count;
+  all.filteredOut += part.filteredOut;
+  all.setUpGames += part.setUpGames;
+  // NoteLeftOut counts each game it is given: the counts are the parts'.
+  const auto counts = all.leftOut.counts;
+  for (LeftOutGame game : part.leftOut.first) {
+    game.game += static_cast<int32_t>(all.leftOut.read);
+    game.line += all.lines;
+    NoteLeftOut(all.leftOut, std::move(game));
+  }
+  for (int c = 0; c < kLeftOutCauses; ++c) all.leftOut.counts[c] = counts[c] + part.leftOut.counts[c];
+  all.leftOut.read += part.leftOut.read;
+  all.lines += part.lines;
+}
+
+// Large mode: stretches of the mapped file of at least this size are read
+// on threads of their own. A file with a Ctrl-Z, which ends the input
+// wherever it stands, is read in one.
+constexpr std::size_t kStretchBytes = 1 << 16;
+
+GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
+  const std::size_t size = source.blockEnd;
+  const auto threads = static_cast<std::size_t>(WorkerThreads());
+  const std::size_t parts = std::min(threads, std::max<std::size_t>(1, size / kStretchBytes));
+  std::vector<std::size_t> cuts{0};
+  if (parts > 1 && std::memchr(source.bytes, 26, size) == nullptr) {
+    for (std::size_t k = 1; k < parts; ++k) {
+      const std::size_t cut = CutAfterGame(source.bytes, size, k * (size / parts));
+      if (cut > cuts.back() && cut < size) cuts.push_back(cut);
+    }
+  }
+  cuts.push_back(size);
+  std::vector<GamesRead> read(cuts.size() - 1);
+  auto readPart = [&](std::size_t k) {
+    GameSource part;
+    part.bytes = source.bytes;
+    part.blockPos = cuts[k];
+    part.blockEnd = cuts[k + 1];
+    part.textLimit = source.textLimit;
+    part.keepText = source.keepText;
+    part.tagsBeginGames = source.tagsBeginGames;
+    ReadGames(part, filter, limits, read[k]);
+    read[k].entries.resize(static_cast<std::size_t>(read[k].count));
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t k = 1; k < read.size(); ++k) workers.emplace_back(readPart, k);
+  readPart(0);
+  for (std::thread& worker : workers) worker.join();
+  for (std::size_t k = 1; k < read.size(); ++k) Join(read[0], read[k]);
+  return std::move(read[0]);
+}
+
+}  // namespace
+
+void ReadAllGames(GameSource& source) {
+  GameStore& store = Games();
+  const TableLimits& limits = Limits();
+  StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
+  GamesRead read;
+  if (store.mapped != nullptr) {
+    read = ReadMappedGames(source, store.filter, limits);
+  } else {
+    read.entries = std::move(store.entries);
+    ReadGames(source, store.filter, limits, read);
+  }
   FinishPhase();
-  if (setUpGames > 0) {
+  store.entries = std::move(read.entries);
+  store.count = read.count;
+  store.filteredOut = read.filteredOut;
+  store.leftOut = std::move(read.leftOut);
+  if (read.setUpGames > 0) {
     EndLine();
     WriteText(" Games from a set-up position left out: ");
-    WriteInt(setUpGames);
+    WriteInt(read.setUpGames);
     EndLine();
   }
   if (store.count == limits.games) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "support/worker_threads.h"
 
 namespace {
 
@@ -38,13 +39,7 @@ void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, 
 
 }  // namespace
 
-int ReplayThreads() {
-  if (const char* wanted = std::getenv("QUARNEL_THREADS")) {
-    const int n = std::atoi(wanted);
-    if (n >= 1) return n;
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+int ReplayThreads() { return WorkerThreads(); }
 
 std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
                            const MergeStep& merge, int32_t batchGames) {
