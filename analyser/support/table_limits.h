@@ -60,11 +60,26 @@ constexpr TableLimits kLargeLimits{.games = kNoLimit,
 // The limits of this run: the default mode's unless large mode was chosen.
 TableLimits& Limits();
 
+// A sum of wide counts that stops at their largest value. Inline, like the
+// two below: they are called for every move entered and carried back.
+inline int64_t WideSum(int64_t a, int64_t b) {
+  int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int64_t>::max() : 0;
+  return sum;
+}
+
 // A tally raised while the games are entered: 16-bit counts wrap, wide
 // counts stop at their largest value.
-int64_t RaisedCount(const TableLimits& limits, int64_t count, int64_t by);
+inline int64_t RaisedCount(const TableLimits& limits, int64_t count, int64_t by) {
+  if (limits.wideCounts) return WideSum(count, by);
+  return static_cast<int16_t>(count + by);
+}
 // A tally raised while results are carried back: it stops at the largest
 // value of its width either way.
-int64_t SaturatedSum(const TableLimits& limits, int64_t a, int64_t b);
+inline int64_t SaturatedSum(const TableLimits& limits, int64_t a, int64_t b) {
+  if (limits.wideCounts) return WideSum(a, b);
+  const int64_t sum = a + b;
+  return sum >= 32767 ? 32767 : static_cast<int16_t>(sum);
+}
 // A count as the tables show it: 16-bit counts as unsigned numbers.
 std::string CountText(const TableLimits& limits, int64_t value, int width);

@@ -57,6 +57,10 @@ struct Tally {
   int64_t blackWins;
 };
 
+// The walks reach successors far apart in the tables: the one a few
+// transitions ahead is asked for while this one is done.
+constexpr std::size_t kAhead = 16;
+
 int64_t GamesThrough(const Tally& r) { return r.whiteWins + r.draws + r.blackWins; }
 
 }  // namespace
@@ -81,9 +85,10 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
       tallies[k] = {r.whiteWins, r.draws, r.blackWins};
     }
   });
-  for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
-    Tally& a = tallies[records[*s].from];
-    const Tally& b = tallies[records[*s].to];
+  for (std::size_t s = walk.size(); s-- > 0;) {
+    if (s >= kAhead) __builtin_prefetch(&tallies[records[walk[s - kAhead]].to]);
+    Tally& a = tallies[records[walk[s]].from];
+    const Tally& b = tallies[records[walk[s]].to];
     a.whiteWins = SaturatedSum(limits, a.whiteWins, b.whiteWins);
     a.draws = SaturatedSum(limits, a.draws, b.draws);
     a.blackWins = SaturatedSum(limits, a.blackWins, b.blackWins);
@@ -97,7 +102,11 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
     }
   });
 
-  for (int32_t t : walk) index[records[t].to].order = index[records[t].from].order + 1;
+  for (std::size_t s = 0; s < walk.size(); ++s) {
+    if (s + kAhead < walk.size()) __builtin_prefetch(&index[records[walk[s + kAhead]].to]);
+    const Transition& tr = records[walk[s]];
+    index[tr.to].order = index[tr.from].order + 1;
+  }
 
   ratings.entries.assign(positionCount + 1, Rating{});
   ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
@@ -107,8 +116,9 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
       ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
     }
   });
-  for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
-    const Transition& tr = records[*s];
+  for (std::size_t s = walk.size(); s-- > 0;) {
+    if (s >= kAhead) __builtin_prefetch(&ratings.entries[records[walk[s - kAhead]].to]);
+    const Transition& tr = records[walk[s]];
     Rating& a = ratings.entries[tr.from];
     Rating& b = ratings.entries[tr.to];
     double offered = kNoOffer;
