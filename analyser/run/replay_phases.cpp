@@ -110,7 +110,7 @@ void ReplayGames() {
     return std::string();
   };
   StartPhase("Replay", static_cast<uint64_t>(Games().count), ProgressUnit::Games);
-  const std::string stop = ReplayAndMerge(Games().count, ReplayThreads(), Positions().hash, replay, merge);
+  const std::string stop = ReplayAndMerge(Games().count, ReplayThreads(Games().count), Positions().hash, replay, merge);
   FinishPhase();
   Check(stop);
   if (views) Games().count = state.gamesProcessed;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "tree/parallel_replay.h"
+#include "support/worker_threads.h"
 
 // Below this many entries a pass is not worth a thread.
 constexpr int64_t kEntriesPerThread = 1 << 16;
@@ -16,7 +16,7 @@ constexpr int64_t kEntriesPerThread = 1 << 16;
 template <class Body>
 void ForEachRange(int64_t first, int64_t last, const Body& body) {
   const int64_t n = last - first;
-  const int64_t threads = std::min<int64_t>(ReplayThreads(), n / kEntriesPerThread);
+  const int64_t threads = std::min<int64_t>(WorkerThreads(), n / kEntriesPerThread);
   if (threads <= 1) {
     if (n > 0) body(first, last);
     return;

@@ -39,7 +39,11 @@ void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, 
 
 }  // namespace
 
-int ReplayThreads() { return WorkerThreads(); }
+int ReplayThreads(int32_t games) {
+  // A thread started for a handful of games costs more than it replays.
+  const int32_t takes = std::max<int32_t>(1, games / kGamesPerTake);
+  return static_cast<int>(std::min<int32_t>(WorkerThreads(), takes));
+}
 
 std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
                            const MergeStep& merge, int32_t batchGames) {

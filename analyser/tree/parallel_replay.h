@@ -14,8 +14,9 @@ using ReplayStep = std::function<void(ReplayWork& work, int32_t g, GameReplay& o
 // Takes the replay of game g; a text that is not empty stops the merge.
 using MergeStep = std::function<std::string(int32_t g, const GameReplay& replay)>;
 
-// The threads a replay uses: every core, or QUARNEL_THREADS where it is set.
-int ReplayThreads();
+// The threads a replay of games games uses: every core, or QUARNEL_THREADS
+// where it is set, but no more than there are takes of games to share.
+int ReplayThreads(int32_t games);
 
 constexpr int32_t kGamesPerBatch = 8192;
 
