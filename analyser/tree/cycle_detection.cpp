@@ -1,6 +1,7 @@
 #include "tree/cycle_detection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -309,19 +310,31 @@ bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
 }
 
 // Deletes every transition into a position that has no way on, except
-// those into the end-marker position.
+// those into the end-marker position. Whether a position leads on is
+// settled for all of them before any transition is deleted.
 void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
-  int32_t lowest = kDeleted;
-  int32_t highest = 0;
-  for (int i = 1; i <= scan.count; ++i) {
-    Widen(lowest, highest, scan.records[i].from);
-  }
-  MemberSet froms(lowest, highest);
-  for (int i = 1; i <= scan.count; ++i) froms.Add(scan.records[i].from);
-  for (int i = 1; i <= scan.count; ++i) {
-    const int32_t to = scan.records[i].to;
-    if (!froms.Contains(to) && to != endMarker) scan.Delete(i);
-  }
+  const auto positions = static_cast<int64_t>(scan.blockStart.size()) - 3;
+  std::vector<uint8_t> leadsOn(static_cast<std::size_t>(positions) + 2, 0);
+  ForEachRange(1, positions + 2, [&](int64_t first, int64_t last) {
+    for (int64_t v = first; v < last; ++v) {
+      for (int i = scan.First(static_cast<int32_t>(v)); i < scan.First(static_cast<int32_t>(v + 1)); ++i) {
+        if (scan.records[i].from == v) leadsOn[v] = 1;
+      }
+    }
+  });
+  ForEachRange(1, scan.count + 1, [&](int64_t first, int64_t last) {
+    int lowest = scan.count + 1;
+    for (int64_t i = first; i < last; ++i) {
+      const int32_t to = scan.records[i].to;
+      if (to == kDeleted || to == endMarker) continue;
+      if (to >= 1 && to <= positions + 1 && leadsOn[to] != 0) continue;
+      MarkDeleted(scan.records[i]);
+      lowest = std::min(lowest, static_cast<int>(i));
+    }
+    std::atomic_ref<int> firstDeleted(scan.firstDeleted);
+    for (int seen = firstDeleted.load(); lowest < seen && !firstDeleted.compare_exchange_weak(seen, lowest);) {
+    }
+  });
 }
 
 // By to, then by from: edges that tie are equal in every field, so any
@@ -543,7 +556,9 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
   TransitionScan scan(records, n, positions);
   // Transitions into each position whose from has no number yet.
   std::vector<int32_t> waiting(static_cast<std::size_t>(positions) + 2, 0);
-  for (int t = 1; t <= n; ++t) ++waiting[records[t].to];
+  ForEachRange(1, n + 1, [&](int64_t first, int64_t last) {
+    for (int64_t t = first; t < last; ++t) std::atomic_ref<int32_t>(waiting[records[t].to]).fetch_add(1, std::memory_order_relaxed);
+  });
   if (!AddVirtualEdges(
           state, n, positions, [&](int32_t v) { return scan.First(v) < scan.First(v + 1); },
           [&](int32_t v) { return waiting[v] > 0; }, [](int32_t, int32_t, int) {}))
