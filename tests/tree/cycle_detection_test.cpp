@@ -168,6 +168,35 @@ TEST(DetectCycles, LargeModeBeyondTheDefaultTableBreaksEveryRepetitionAtOnce) {
   EXPECT_EQ(Cycles().count, line - 1 + 1);  // positions 3..7001, then 0
 }
 
+TEST(DetectCycles, LargeModeFindsARepetitionReachedDownThePositionNumbers) {
+  // A line of 7000 moves, more than the default table holds, and off
+  // position 5 two ways that go down the position numbers: one into the
+  // repetition 7008 -> 7007 -> 7006 -> 7009 -> 7008, which is reached no
+  // other way, and one that only leads to the end. Only the walk from 5
+  // through 7005, 7004 and 7003 finds the repetition; it is broken in
+  // one go, where it closes.
+  const int line = 7000;
+  const int end = 7012;
+  std::vector<std::pair<int, int>> edges;
+  for (int k = 1; k < line; ++k) edges.emplace_back(k, k + 1);
+  edges.insert(edges.end(), {{line, end},   {5, 7005},    {7005, 7004}, {7004, 7003}, {7003, 7008},
+                             {7008, 7007},  {7007, 7006}, {7006, 7009}, {7009, 7008}, {7009, end},
+                             {5, 7011},     {7011, 7010}, {7010, 7002}, {7002, 7001}, {7001, end}});
+  MakeGraph(std::vector<Tally>(end), edges);
+  Positions().limits = kLargeLimits;
+  ConsoleCapture console;
+  EXPECT_EQ(console.Run(Detect), -1);
+  EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
+  ASSERT_EQ(Cycles().count, 5);
+  EXPECT_EQ(std::vector<int32_t>(Cycles().list.begin(), Cycles().list.begin() + 5),
+            (std::vector<int32_t>{7008, 7007, 7006, 7009, 0}));
+  std::vector<std::pair<int, int>> left = edges;
+  std::erase(left, std::pair{7009, 7008});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Pairs(), left);
+  ExpectValidOrder();
+}
+
 TEST(ListRepeatingPositions, FifteenAPieceAndAtMostFourHundred) {
   MakeGraph(std::vector<Tally>(3), {});
   for (int16_t k = 1; k <= 3; ++k) LocateRecord(Positions(), k).firstGame = static_cast<int16_t>(10 * k);
