@@ -10,6 +10,7 @@
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "support/command_line.h"
+#include "tree/batch_merge.h"
 #include "tree/cycle_detection.h"
 #include "tree/game_replay.h"
 #include "tree/looping_games.h"
@@ -56,6 +57,25 @@ bool KeepGame(int32_t g, const GameReplay& out) {
   const int32_t kept = State().gamesProcessed + 1;
   if (kept != g) GameAt(kept) = std::move(GameAt(g));
   return true;
+}
+
+// Tables that cannot fill up: the games of a batch that are kept are
+// merged together on every thread.
+void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>& out, bool views, int threads) {
+  static BatchMerge work;
+  static std::vector<const GameReplay*> kept;
+  static std::vector<int32_t> numbers;
+  kept.clear();
+  numbers.clear();
+  RunState& state = State();
+  for (int32_t i = 0; i < count; ++i) {
+    Progress().Advance(1);
+    if (views && !KeepGame(first + i, out[i])) continue;
+    kept.push_back(&out[i]);
+    state.gamesProcessed = state.gamesProcessed + 1;
+    numbers.push_back(views ? state.gamesProcessed : first + i);
+  }
+  MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
 }
 
 void ReportLeftOutGames() {
@@ -110,7 +130,16 @@ void ReplayGames() {
     return std::string();
   };
   StartPhase("Replay", static_cast<uint64_t>(Games().count), ProgressUnit::Games);
-  const std::string stop = ReplayAndMerge(Games().count, ReplayThreads(Games().count), Positions().hash, replay, merge);
+  const int threads = ReplayThreads(Games().count);
+  std::string stop;
+  if (Limits().mergeShards > 1 && views) {
+    ReplayAndMergeBatches(Games().count, threads, Positions().hash, replay,
+                          [views, threads](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
+                            MergeKeptGames(first, count, out, views, threads);
+                          });
+  } else {
+    stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge);
+  }
   FinishPhase();
   Check(stop);
   if (views) Games().count = state.gamesProcessed;

@@ -29,6 +29,11 @@ struct TableLimits {
   // without waiting for Enter.
   int32_t boundedSearches = kNoLimit;
   bool wideCounts = false;
+  // Shards of the hash indexes of positions and transitions. Above one the
+  // replayed games are merged a batch at a time, each shard on one thread;
+  // only tables that cannot fill up do so, since a full table stops the run
+  // at the very move that fills it.
+  int32_t mergeShards = 1;
   // Reading: the file is mapped and each game kept as a view of it, cleaned
   // of annotations when it is replayed; a game that cannot be read or
   // replayed is left out and reported instead of stopping the run.
@@ -54,6 +59,7 @@ constexpr TableLimits kLargeLimits{.games = kNoLimit,
                                    .areaMax = kNoLimit,
                                    .boundedSearches = 2,
                                    .wideCounts = true,
+                                   .mergeShards = 64,
                                    .leaveOutBadGames = true,
                                    .progressBar = true};
 

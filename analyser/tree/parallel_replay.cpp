@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -45,18 +46,13 @@ int ReplayThreads(int32_t games) {
   return static_cast<int>(std::min<int32_t>(WorkerThreads(), takes));
 }
 
-std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
-                           const MergeStep& merge, int32_t batchGames) {
-  if (threads <= 1) {
-    ReplayWork work;
-    work.hash = hash;
-    GameReplay out;
-    for (int32_t g = 1; g <= count; ++g) {
-      replay(work, g, out);
-      if (std::string stop = merge(g, out); !stop.empty()) return stop;
-    }
-    return "";
-  }
+namespace {
+
+// Replays batches of games on threads workers and hands each to merge in
+// order of its games; stops at the first text merge returns that is not
+// empty, and returns it.
+std::string ReplayInBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+                            const std::function<std::string(const Batch& batch)>& merge, int32_t batchGames) {
   std::vector<std::unique_ptr<ReplayWork>> works;
   for (int t = 0; t < threads; ++t) {
     works.push_back(std::make_unique<ReplayWork>());
@@ -74,13 +70,49 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
     fill(next, ready.first + ready.count);
     // The workers replay the next batch while this thread merges the ready
     // one: one worker fewer, so that the merge keeps a core of its own.
+    // Alone, a thread replays after it has merged.
     std::thread ahead;
-    if (next.count > 0) ahead = std::thread([&] { ReplayBatch(works, next, replay, threads - 1); });
-    std::string stop;
-    for (int32_t i = 0; i < ready.count && stop.empty(); ++i) stop = merge(ready.first + i, ready.out[i]);
+    if (next.count > 0 && threads > 1) ahead = std::thread([&] { ReplayBatch(works, next, replay, threads - 1); });
+    std::string stop = merge(ready);
     if (ahead.joinable()) ahead.join();
     if (!stop.empty()) return stop;
+    if (next.count > 0 && threads <= 1) ReplayBatch(works, next, replay, 1);
     std::swap(ready, next);
   }
   return "";
+}
+
+}  // namespace
+
+std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+                           const MergeStep& merge, int32_t batchGames) {
+  if (threads <= 1) {
+    ReplayWork work;
+    work.hash = hash;
+    GameReplay out;
+    for (int32_t g = 1; g <= count; ++g) {
+      replay(work, g, out);
+      if (std::string stop = merge(g, out); !stop.empty()) return stop;
+    }
+    return "";
+  }
+  return ReplayInBatches(
+      count, threads, hash, replay,
+      [&merge](const Batch& batch) {
+        std::string stop;
+        for (int32_t i = 0; i < batch.count && stop.empty(); ++i) stop = merge(batch.first + i, batch.out[i]);
+        return stop;
+      },
+      batchGames);
+}
+
+void ReplayAndMergeBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+                           const BatchMergeStep& merge, int32_t batchGames) {
+  ReplayInBatches(
+      count, std::max(1, threads), hash, replay,
+      [&merge](const Batch& batch) {
+        merge(batch.first, batch.count, batch.out);
+        return std::string();
+      },
+      batchGames);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tree/game_replay.h"
 
@@ -13,6 +14,8 @@
 using ReplayStep = std::function<void(ReplayWork& work, int32_t g, GameReplay& out)>;
 // Takes the replay of game g; a text that is not empty stops the merge.
 using MergeStep = std::function<std::string(int32_t g, const GameReplay& replay)>;
+// Takes the replays of games first..first+count-1, out[0] the first.
+using BatchMergeStep = std::function<void(int32_t first, int32_t count, const std::vector<GameReplay>& out)>;
 
 // The threads a replay of games games uses: every core, or QUARNEL_THREADS
 // where it is set, but no more than there are takes of games to share.
@@ -25,3 +28,7 @@ constexpr int32_t kGamesPerBatch = 8192;
 // one of the positions the merge enters into.
 std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
                            const MergeStep& merge, int32_t batchGames = kGamesPerBatch);
+// The same with a merge that takes a whole batch at a time and cannot stop
+// the run.
+void ReplayAndMergeBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+                           const BatchMergeStep& merge, int32_t batchGames = kGamesPerBatch);

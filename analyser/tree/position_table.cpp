@@ -31,47 +31,57 @@ bool SamePosition(const PositionRecord& r, const PositionKey& key) {
   return r.sideFlag == key.sideFlag && std::memcmp(r.board.data(), key.board.data(), kPackedBoardSize) == 0;
 }
 
+PositionShard& ShardOf(PositionTable& table, uint64_t hash) {
+  return table.shards[hash & (table.shards.size() - 1)];
+}
+
 // The cell holding the position of key, or the free cell where it belongs.
-PositionCell& CellFor(PositionTable& table, const PositionKey& key) {
-  const std::size_t mask = table.cells.size() - 1;
+PositionCell& CellFor(PositionTable& table, PositionShard& shard, const PositionKey& key) {
+  const std::size_t mask = shard.cells.size() - 1;
   const uint32_t check = CheckOf(key.hash);
   for (std::size_t i = check & mask;; i = (i + 1) & mask) {
-    PositionCell& cell = table.cells[i];
+    PositionCell& cell = shard.cells[i];
     if (cell.number == 0) return cell;
-    if (cell.check == check && SamePosition(table.records[cell.number - 1], key)) return cell;
+    if (cell.check != check) continue;
+    const PositionRecord& r =
+        cell.number > 0 ? table.records[cell.number - 1] : shard.pending[-1 - cell.number].record;
+    if (SamePosition(r, key)) return cell;
   }
 }
 
-// Doubles the hash index once it is half full.
-void GrowCells(PositionTable& table) {
-  if (table.records.size() * 2 < table.cells.size()) return;
-  std::vector<PositionCell> grown(table.cells.size() * 2);
+// Doubles a shard's hash index once it is half full.
+void GrowCells(PositionShard& shard) {
+  if (shard.used * 2 < shard.cells.size()) return;
+  std::vector<PositionCell> grown(shard.cells.size() * 2);
   const std::size_t mask = grown.size() - 1;
-  for (const PositionCell& cell : table.cells) {
+  for (const PositionCell& cell : shard.cells) {
     if (cell.number == 0) continue;
     std::size_t i = cell.check & mask;
     while (grown[i].number != 0) i = (i + 1) & mask;
     grown[i] = cell;
   }
-  table.cells = std::move(grown);
+  shard.cells = std::move(grown);
 }
 
-void CountResult(const TableLimits& limits, PositionRecord& r) {
-  RunState& state = State();
-  switch (state.gameResult) {
+// Counts result at r; tells whether it was an unknown one, which counts as
+// a draw.
+bool CountResult(const TableLimits& limits, PositionRecord& r, uint8_t result) {
+  switch (result) {
     case 1:
       r.whiteWins = RaisedCount(limits, r.whiteWins, 1);
-      break;
+      return false;
     case 3:
       r.blackWins = RaisedCount(limits, r.blackWins, 1);
-      break;
-    case 0:
-      state.unknownResultsSeen = true;
-      [[fallthrough]];
+      return false;
     default:
       r.draws = RaisedCount(limits, r.draws, 1);
-      break;
+      return result == 0;
   }
+}
+
+void CountResultOfRun(const TableLimits& limits, PositionRecord& r) {
+  RunState& state = State();
+  if (CountResult(limits, r, state.gameResult)) state.unknownResultsSeen = true;
 }
 
 }  // namespace
@@ -80,7 +90,8 @@ void PreparePositions(PositionTable& table, const TableLimits& limits) {
   table.limits = limits;
   table.hash = HashPosition;
   table.records.clear();
-  table.cells.assign(kFirstCells, PositionCell{});
+  table.shards.assign(static_cast<std::size_t>(limits.mergeShards), PositionShard{});
+  for (PositionShard& shard : table.shards) shard.cells.assign(kFirstCells, PositionCell{});
   table.slots = {};
   table.index.clear();
   table.newPosition = false;
@@ -89,7 +100,7 @@ void PreparePositions(PositionTable& table, const TableLimits& limits) {
 
 void ReleasePositions(PositionTable& table) {
   std::vector<PositionRecord>().swap(table.records);
-  std::vector<PositionCell>().swap(table.cells);
+  std::vector<PositionShard>().swap(table.shards);
   table.slots = {};
   std::vector<PositionIndexEntry>().swap(table.index);
 }
@@ -132,11 +143,12 @@ PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash) {
 
 PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game) {
   RunState& state = State();
-  PositionCell& cell = CellFor(table, key);
+  PositionShard& shard = ShardOf(table, key.hash);
+  PositionCell& cell = CellFor(table, shard, key);
   if (cell.number != 0) {
     PositionRecord& stored = table.records[cell.number - 1];
     stored.occurrences = RaisedCount(table.limits, stored.occurrences, 1);
-    if (state.resultApplies) CountResult(table.limits, stored);
+    if (state.resultApplies) CountResultOfRun(table.limits, stored);
     table.newPosition = false;
     state.currentPosition = stored.number;
     return PositionFault::None;
@@ -152,29 +164,113 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   r.number = state.uniquePositions;
   r.firstGame = game;
   r.occurrences = 1;
-  if (state.resultApplies) CountResult(table.limits, r);
+  if (state.resultApplies) CountResultOfRun(table.limits, r);
   cell = PositionCell{CheckOf(key.hash), r.number};
+  ++shard.used;
   ++slot.fill;
   table.newPosition = true;
   state.currentPosition = r.number;
-  GrowCells(table);
+  GrowCells(shard);
   return PositionFault::None;
 }
 
 void PrefetchCell(const PositionTable& table, const PositionKey& key) {
-  __builtin_prefetch(&table.cells[CheckOf(key.hash) & (table.cells.size() - 1)]);
+  const std::vector<PositionCell>& cells = table.shards[key.hash & (table.shards.size() - 1)].cells;
+  __builtin_prefetch(&cells[CheckOf(key.hash) & (cells.size() - 1)]);
 }
 
 int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
-  const std::size_t mask = table.cells.size() - 1;
+  const std::vector<PositionCell>& cells = table.shards[key.hash & (table.shards.size() - 1)].cells;
+  const std::size_t mask = cells.size() - 1;
   const uint32_t check = CheckOf(key.hash);
   for (std::size_t i = check & mask;; i = (i + 1) & mask) {
-    const PositionCell& cell = table.cells[i];
+    const PositionCell& cell = cells[i];
     if (cell.number == 0) return 0;
-    if (cell.check == check) {
+    if (cell.check == check && cell.number > 0) {
       __builtin_prefetch(&table.records[cell.number - 1]);
       return cell.number;
     }
+  }
+}
+
+bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& numbers,
+                     std::vector<uint8_t>& fresh, int part, int parts) {
+  const std::size_t shardMask = table.shards.size() - 1;
+  for (std::size_t s = part; s < table.shards.size(); s += parts) table.shards[s].pending.clear();
+  bool unknown = false;
+  const int64_t count = static_cast<int64_t>(slots.size());
+  auto owned = [&](int64_t i) { return static_cast<int>((slots[i].key->hash & shardMask) % parts) == part; };
+  // The cells of the keys ahead are asked for while this one is entered.
+  constexpr int64_t kAhead = 8;
+  for (int64_t i = 0; i < count; ++i) {
+    if (i + kAhead < count && owned(i + kAhead)) PrefetchCell(table, *slots[i + kAhead].key);
+    if (!owned(i)) continue;
+    const MergeSlot& slot = slots[i];
+    const std::size_t s = slot.key->hash & shardMask;
+    PositionShard& shard = table.shards[s];
+    PositionCell& cell = CellFor(table, shard, *slot.key);
+    PositionRecord* r;
+    int32_t number = cell.number;
+    if (number > 0) {
+      r = &table.records[number - 1];
+      r->occurrences = RaisedCount(table.limits, r->occurrences, 1);
+    } else if (number < 0) {
+      r = &shard.pending[-1 - number].record;
+      r->occurrences = RaisedCount(table.limits, r->occurrences, 1);
+    } else {
+      number = -static_cast<int32_t>(shard.pending.size()) - 1;
+      cell = PositionCell{CheckOf(slot.key->hash), number};
+      PendingPosition& p = shard.pending.emplace_back();
+      p.record.board = slot.key->board;
+      p.record.sideFlag = slot.key->sideFlag;
+      p.record.firstGame = slot.game;
+      p.record.occurrences = 1;
+      p.hash = slot.key->hash;
+      p.firstSlot = i;
+      r = &p.record;
+      fresh[i] = 1;
+      ++shard.used;
+      GrowCells(shard);
+    }
+    // A held-back position is referred to by its place and shard.
+    const int64_t shards = static_cast<int64_t>(table.shards.size());
+    numbers[i] = number > 0 ? number : static_cast<int32_t>(-1 - (-1 - number) * shards - static_cast<int64_t>(s));
+    if (slot.result != kNoResult && CountResult(table.limits, *r, slot.result)) unknown = true;
+  }
+  return unknown;
+}
+
+void NumberNewPositions(PositionTable& table, const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers) {
+  int32_t& count = State().uniquePositions;
+  const std::size_t n = fresh.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (fresh[i] != 0) numbers[i] = ++count;
+  }
+  table.records.resize(static_cast<std::size_t>(count));
+}
+
+void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int part, int parts, int64_t first,
+                     int64_t last) {
+  for (std::size_t s = part; s < table.shards.size(); s += parts) {
+    PositionShard& shard = table.shards[s];
+    const std::size_t mask = shard.cells.size() - 1;
+    for (std::size_t k = 0; k < shard.pending.size(); ++k) {
+      const PendingPosition& p = shard.pending[k];
+      const int32_t number = numbers[p.firstSlot];
+      PositionRecord& r = table.records[number - 1];
+      r = p.record;
+      r.number = number;
+      const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
+      std::size_t i = CheckOf(p.hash) & mask;
+      while (shard.cells[i].number != pendingNumber) i = (i + 1) & mask;
+      shard.cells[i].number = number;
+    }
+  }
+  const int64_t shards = static_cast<int64_t>(table.shards.size());
+  for (int64_t i = first; i < last; ++i) {
+    if (numbers[i] >= 0) continue;
+    const int64_t ref = -1 - static_cast<int64_t>(numbers[i]);
+    numbers[i] = numbers[table.shards[ref % shards].pending[ref / shards].firstSlot];
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "games/move_text.h"
 #include "position/position_model.h"
 #include "support/table_limits.h"
 
@@ -56,11 +57,29 @@ struct PositionIndexEntry {
   int32_t order = 0;
 };
 
-// One cell of the hash index: a position number (0 = free) and the upper
-// half of its hash, which turns most misses away without reading a record.
+// One cell of the hash index: a position number (0 = free; below 0 a
+// position met first in the batch being merged, -1 - its place among the
+// shard's pending ones) and the upper half of its hash, which turns most
+// misses away without reading a record.
 struct PositionCell {
   uint32_t check = 0;
   int32_t number = 0;
+};
+
+// A position a batch merge met for the first time, held in its shard until
+// the batch has numbered its new positions in file order.
+struct PendingPosition {
+  PositionRecord record;
+  uint64_t hash = 0;
+  int64_t firstSlot = 0;  // the batch slot where it was met first
+};
+
+// A share of the hash index chosen by the low bits of the hash; a batch
+// merge gives each shard to one thread.
+struct PositionShard {
+  std::vector<PositionCell> cells;  // a power of two, at most half full
+  std::size_t used = 0;
+  std::vector<PendingPosition> pending;
 };
 
 // Why entering a position stopped the run.
@@ -71,7 +90,7 @@ struct PositionTable {
   PositionHash hash = HashPosition;  // tests put a weaker one in place after PreparePositions
   // Position number k at [k - 1].
   std::vector<PositionRecord> records;
-  std::vector<PositionCell> cells;  // a power of two, at most half full
+  std::vector<PositionShard> shards;  // limits.mergeShards of them
   std::array<PositionSlot, kSlotCount> slots;
   // Entry k for position number k; entry 0 is unused.
   std::vector<PositionIndexEntry> index;
@@ -109,6 +128,32 @@ PositionFault EnterPosition(PositionTable& table, const Board& board, int32_t pl
 void PrefetchCell(const PositionTable& table, const PositionKey& key);
 int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key);
 const char* PositionFaultText(PositionFault fault);
+
+// One position a batch merge enters: its key, the game, and the result to
+// count there (kNoResult but at a game's last ply).
+constexpr uint8_t kNoResult = 0xff;
+struct MergeSlot {
+  const PositionKey* key = nullptr;
+  const MoveText* move = nullptr;  // the move that led here, none at a game's start
+  int32_t game = 0;
+  uint8_t result = kNoResult;
+};
+
+// A batch merge of positions, for tables that cannot fill up. Step one, on
+// one thread per part: the keys of the shards s with s % parts == part are
+// looked up in slot order and counted; a key not in the table is held back
+// in its shard, numbers[i] refers to it below 0, and fresh[i] marks the slot
+// where it was met first. Returns whether an unknown result was counted.
+bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& numbers,
+                     std::vector<uint8_t>& fresh, int part, int parts);
+// Step two, on one thread: numbers the new positions in slot order, into
+// numbers at their first slots, and makes room for their records.
+void NumberNewPositions(PositionTable& table, const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers);
+// Step three, on one thread per part: stores the held-back positions of the
+// part's shards under their numbers, and puts the numbers into the slots
+// [first, last) that referred to held-back positions.
+void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int part, int parts, int64_t first,
+                     int64_t last);
 
 // Enters the empty board under ply 0 for game 0 as the end-marker position.
 PositionFault EnterEndMarker(PositionTable& table);

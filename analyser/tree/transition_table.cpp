@@ -24,6 +24,7 @@ uint64_t Spread(uint64_t x) {
 void ClearIndex(HashIndex& index) {
   index.keys.assign(kFirstCells, 0);
   index.numbers.assign(kFirstCells, 0);
+  index.used = 0;
 }
 
 // The first record number under key that same accepts, or 0.
@@ -44,12 +45,12 @@ void Place(HashIndex& index, uint64_t key, int32_t number) {
   index.numbers[i] = number;
 }
 
-// Adds number under key, the used-th entry, and doubles the index once it
-// is half full.
-void Insert(HashIndex& index, uint64_t key, int32_t number, std::size_t used) {
+// Adds number under key and doubles the index once it is half full.
+void Insert(HashIndex& index, uint64_t key, int32_t number) {
   Place(index, key, number);
-  if (used * 2 < index.keys.size()) return;
+  if (++index.used * 2 < index.keys.size()) return;
   HashIndex grown;
+  grown.used = index.used;
   grown.keys.assign(index.keys.size() * 2, 0);
   grown.numbers.assign(index.keys.size() * 2, 0);
   for (std::size_t j = 0; j < index.keys.size(); ++j) {
@@ -62,23 +63,36 @@ uint64_t PairKey(int32_t a, int32_t b) {
   return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
 }
 
+// The shard of a pair: bits of its spread key above those that place it in
+// an index of up to 2^40 cells.
+std::size_t PairShardOf(const TransitionTable& table, uint64_t key) {
+  return (Spread(key) >> 40) & (table.pairs.size() - 1);
+}
+
+HashIndex& PairIndex(TransitionTable& table, uint64_t key) { return table.pairs[PairShardOf(table, key)].index; }
+
 uint64_t TextKey(const MoveText& text) {
   uint64_t chars = 0;
   std::memcpy(&chars, text.chars, std::min<std::size_t>(text.length, sizeof chars));
   return chars ^ static_cast<uint64_t>(text.length) << 56;
 }
 
+// The cell of text when it is stored, or 0.
+int32_t KnownTextCell(const TransitionTable& table, const MoveText& text) {
+  // Texts share a key only by chance: the stored text decides.
+  return Find(table.textCells, TextKey(text), [&](int32_t cell) { return table.texts[cell] == text; });
+}
+
 // The cell of text, stored on its first use; 0 when the table is full.
 int32_t MoveTextCell(TransitionTable& table, const MoveText& text) {
   int32_t& used = State().uniqueTextMoves;
   const uint64_t key = TextKey(text);
-  // Texts share a key only by chance: the stored text decides.
-  const int32_t known = Find(table.textCells, key, [&](int32_t cell) { return table.texts[cell] == text; });
+  const int32_t known = KnownTextCell(table, text);
   if (known != 0) return known;
   if (used >= table.limits.moveTexts) return 0;
   used = used + 1;
   table.texts.push_back(text);
-  Insert(table.textCells, key, used, static_cast<std::size_t>(used));
+  Insert(table.textCells, key, used);
   return used;
 }
 
@@ -91,7 +105,8 @@ void PrepareTransitions(TransitionTable& table, const TableLimits& limits) {
   const bool fixed = limits.transitions != kNoLimit;
   table.records.assign(fixed ? static_cast<std::size_t>(limits.transitions) + 1 : 1, Transition{});
   table.texts.assign(1, MoveText{});
-  ClearIndex(table.pairs);
+  table.pairs.assign(static_cast<std::size_t>(limits.mergeShards), PairShard{});
+  for (PairShard& shard : table.pairs) ClearIndex(shard.index);
   ClearIndex(table.textCells);
   table.order = SortOrder::ByNumbers;
   table.byFromOrder.clear();
@@ -113,20 +128,82 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
     count = count + 1;
     if (count > table.limits.transitions) return TransitionFault::TooManyNew;
   } else {
-    if (Find(table.pairs, key, [](int32_t) { return true; }) != 0) return TransitionFault::None;
+    if (Find(PairIndex(table, key), key, [](int32_t) { return true; }) != 0) return TransitionFault::None;
     if (count >= table.limits.transitions) return TransitionFault::TooManyKnown;
     count = count + 1;
   }
   table.records.resize(std::max<std::size_t>(table.records.size(), count + 1));
   table.records[count] = Transition{a, b, 0, 0, move};
-  Insert(table.pairs, key, count, static_cast<std::size_t>(count));
+  Insert(PairIndex(table, key), key, count);
   return TransitionFault::None;
 }
 
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
-  const std::size_t i = Spread(PairKey(a, b)) & (table.pairs.keys.size() - 1);
-  __builtin_prefetch(&table.pairs.keys[i]);
-  __builtin_prefetch(&table.pairs.numbers[i]);
+  const uint64_t key = PairKey(a, b);
+  const HashIndex& index = table.pairs[PairShardOf(table, key)].index;
+  const std::size_t i = Spread(key) & (index.keys.size() - 1);
+  __builtin_prefetch(&index.keys[i]);
+  __builtin_prefetch(&index.numbers[i]);
+}
+
+void LookUpMoveTexts(const TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves,
+                     int64_t first, int64_t last) {
+  for (int64_t i = first; i < last; ++i) {
+    const MoveText* text = slots[i].move;
+    moves[i] = text == nullptr ? 0 : KnownTextCell(table, *text);
+  }
+}
+
+void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].move != nullptr && moves[i] == 0) moves[i] = MoveTextCell(table, *slots[i].move);
+  }
+}
+
+void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slots,
+                      const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
+                      std::vector<uint8_t>& fresh, int part, int parts) {
+  for (std::size_t s = part; s < table.pairs.size(); s += parts) table.pairs[s].pending.clear();
+  const int64_t count = static_cast<int64_t>(slots.size());
+  auto keyOf = [&](int64_t i) { return PairKey(numbers[i - 1], numbers[i]); };
+  auto owned = [&](int64_t i) {
+    return slots[i].move != nullptr && static_cast<int>(PairShardOf(table, keyOf(i)) % parts) == part;
+  };
+  constexpr int64_t kAhead = 8;
+  for (int64_t i = 0; i < count; ++i) {
+    if (i + kAhead < count && owned(i + kAhead)) PrefetchPair(table, numbers[i + kAhead - 1], numbers[i + kAhead]);
+    if (!owned(i)) continue;
+    const uint64_t key = keyOf(i);
+    PairShard& shard = table.pairs[PairShardOf(table, key)];
+    if (Find(shard.index, key, [](int32_t) { return true; }) != 0) continue;
+    shard.pending.push_back(PendingPair{numbers[i - 1], numbers[i], moves[i], i});
+    Insert(shard.index, key, -static_cast<int32_t>(shard.pending.size()));
+    fresh[i] = 1;
+  }
+}
+
+void NumberNewTransitions(TransitionTable& table, const std::vector<uint8_t>& fresh,
+                          std::vector<int32_t>& transitionNumbers) {
+  int32_t& count = State().transitions;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    if (fresh[i] != 0) transitionNumbers[i] = ++count;
+  }
+  table.records.resize(std::max<std::size_t>(table.records.size(), static_cast<std::size_t>(count) + 1));
+}
+
+void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, int part, int parts) {
+  for (std::size_t s = part; s < table.pairs.size(); s += parts) {
+    PairShard& shard = table.pairs[s];
+    const std::size_t mask = shard.index.keys.size() - 1;
+    for (const PendingPair& p : shard.pending) {
+      const int32_t number = transitionNumbers[p.firstSlot];
+      table.records[number] = Transition{p.from, p.to, 0, 0, p.move};
+      const uint64_t key = PairKey(p.from, p.to);
+      std::size_t i = Spread(key) & mask;
+      while (shard.index.keys[i] != key || shard.index.numbers[i] >= 0) i = (i + 1) & mask;
+      shard.index.numbers[i] = number;
+    }
+  }
 }
 
 std::string TransitionFaultText(TransitionFault fault) {

@@ -29,11 +29,29 @@ enum class SortOrder { ByNumbers, ByOrderNumbers };
 
 enum class TransitionFault { None, TooManyTexts, TooManyNew, TooManyKnown };
 
-// An open-addressing index from a 64-bit key to a record number (0 = free),
-// a power of two in size and at most half full.
+// An open-addressing index from a 64-bit key to a record number (0 = free,
+// below 0 a pair held back by a batch merge), a power of two in size and at
+// most half full.
 struct HashIndex {
   std::vector<uint64_t> keys;
   std::vector<int32_t> numbers;
+  std::size_t used = 0;
+};
+
+// A pair a batch merge met for the first time, held in its shard until the
+// batch has numbered its new transitions in file order.
+struct PendingPair {
+  int32_t from = 0;
+  int32_t to = 0;
+  int32_t move = 0;
+  int64_t firstSlot = 0;
+};
+
+// A share of the pair index, chosen by bits of the pair's spread key that
+// place nothing within a shard; a batch merge gives each to one thread.
+struct PairShard {
+  HashIndex index;
+  std::vector<PendingPair> pending;
 };
 
 struct TransitionTable {
@@ -42,7 +60,7 @@ struct TransitionTable {
   std::vector<Transition> records;
   // Cell k (1..uniqueTextMoves) at [k]; [0] unused.
   std::vector<MoveText> texts;
-  HashIndex pairs;      // (from, to) to record, valid until the first sort
+  std::vector<PairShard> pairs;  // (from, to) to record, valid until the first sort
   HashIndex textCells;  // move text to cell
   SortOrder order = SortOrder::ByNumbers;
   // The records grouped by from-order number, each group in table order;
@@ -64,6 +82,29 @@ void ReleaseTransitions(TransitionTable& table);
 // with TransitionFaultText.
 TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text);
+// A batch merge of transitions, for tables that cannot fill up, over the
+// slots of a batch whose position numbers are settled: slot i with a move
+// is the move from numbers[i - 1] to numbers[i]. Step one, on one thread
+// per range of slots: the cells of the move texts already stored, into
+// moves (0 for a text not stored). Then, on one thread, the texts not
+// stored yet are stored in slot order.
+void LookUpMoveTexts(const TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves,
+                     int64_t first, int64_t last);
+void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves);
+// Step two, on one thread per part: the pairs of the shards s with
+// s % parts == part are looked up in slot order; one not in the table is
+// held back in its shard and fresh[i] marks its slot.
+void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slots,
+                      const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
+                      std::vector<uint8_t>& fresh, int part, int parts);
+// Step three, on one thread: numbers the new transitions in slot order, into
+// transitionNumbers at their slots, and makes room for their records.
+void NumberNewTransitions(TransitionTable& table, const std::vector<uint8_t>& fresh,
+                          std::vector<int32_t>& transitionNumbers);
+// Step four, on one thread per part: stores the held-back pairs of the
+// part's shards under their numbers.
+void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, int part, int parts);
+
 // A hint: the index cell of the pair (a, b) is fetched from memory early.
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b);
 // The whole message, limit included.
