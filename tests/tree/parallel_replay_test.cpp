@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "games/annotation_removal.h"
+#include "tree/batch_merge.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -18,18 +19,11 @@ struct Snapshot {
   std::vector<std::string> texts;
   std::string stop;
   int32_t merged = 0;
+  bool unknownResults = false;
   bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
-  StartFreshRun();
-  Snapshot s;
-  auto replay = [plies](ReplayWork& work, int32_t g, GameReplay& out) { ReplayGame(work, GameAt(g), plies, out); };
-  auto merge = [&s](int32_t g, const GameReplay& out) {
-    ++s.merged;
-    return MergeGame(Positions(), Transitions(), out, g);
-  };
-  s.stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge, batchGames);
+void TakeSnapshot(Snapshot& s) {
   for (const PositionRecord& r : Positions().records) {
     s.positions.emplace_back(r.board, r.sideFlag, r.number, r.firstGame, r.occurrences, r.whiteWins, r.draws,
                              r.blackWins);
@@ -41,8 +35,57 @@ Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
     s.transitions.emplace_back(tr.from, tr.to, tr.move);
   }
   for (int32_t k = 1; k <= State().uniqueTextMoves; ++k) s.texts.emplace_back(TextOf(Transitions().texts[k]));
+  s.unknownResults = State().unknownResultsSeen;
+}
+
+Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
+  StartFreshRun();
+  Snapshot s;
+  auto replay = [plies](ReplayWork& work, int32_t g, GameReplay& out) { ReplayGame(work, GameAt(g), plies, out); };
+  auto merge = [&s](int32_t g, const GameReplay& out) {
+    ++s.merged;
+    return MergeGame(Positions(), Transitions(), out, g);
+  };
+  s.stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge, batchGames);
+  TakeSnapshot(s);
   return s;
 }
+
+// Tables without limits: game by game when threads is 0, else a batch at a
+// time on threads threads.
+Snapshot BuildUnlimited(int threads, int32_t batchGames, int16_t plies, PositionHash hash) {
+  State() = RunState{};
+  PreparePositions(Positions(), kLargeLimits);
+  PrepareTransitions(Transitions(), kLargeLimits);
+  Positions().hash = hash;
+  Snapshot s;
+  auto replay = [plies](ReplayWork& work, int32_t g, GameReplay& out) { ReplayGame(work, GameAt(g), plies, out); };
+  if (threads == 0) {
+    auto merge = [&s](int32_t g, const GameReplay& out) {
+      ++s.merged;
+      return MergeGame(Positions(), Transitions(), out, g);
+    };
+    s.stop = ReplayAndMerge(Games().count, 1, hash, replay, merge, batchGames);
+  } else {
+    BatchMerge work;
+    auto merge = [&](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
+      std::vector<const GameReplay*> replays;
+      std::vector<int32_t> games;
+      for (int32_t i = 0; i < count; ++i) {
+        replays.push_back(&out[i]);
+        games.push_back(first + i);
+      }
+      s.merged += count;
+      MergeBatch(Positions(), Transitions(), replays, games, threads, work);
+    };
+    ReplayAndMergeBatches(Games().count, threads, hash, replay, merge, batchGames);
+  }
+  TakeSnapshot(s);
+  return s;
+}
+
+// Few hash values: most positions share a shard and a check with others.
+uint64_t CrowdedHash(const PackedBoard& board, uint8_t sideFlag) { return HashPosition(board, sideFlag) & 0x30000000fULL; }
 
 TEST(ReplayAndMerge, SameTablesWhateverTheThreads) {
   LoadCollection(DataFile("Capablanca.pgn"));
@@ -52,6 +95,25 @@ TEST(ReplayAndMerge, SameTablesWhateverTheThreads) {
     ASSERT_GT(one.positions.size(), 1000u);
     for (auto [threads, batch] : {std::pair{2, 7}, {3, 64}, {16, 50}, {8, kGamesPerBatch}}) {
       EXPECT_TRUE(BuildWith(threads, batch, plies) == one) << threads << " threads, batches of " << batch;
+    }
+  }
+}
+
+TEST(ReplayAndMerge, BatchesOnAnyThreadsNumberAsGameByGame) {
+  // Positions, counts, first games, transitions and texts as one game after
+  // the other enters them, also when positions crowd into few shards, and
+  // when a position or pair first met in a batch comes again in it.
+  LoadCollection(DataFile("Capablanca.pgn"));
+  RemoveAnnotations();
+  GameAt(4).result = GameResult::Unknown;
+  for (PositionHash hash : {PositionHash{HashPosition}, PositionHash{CrowdedHash}}) {
+    for (int16_t plies : {10, 40}) {
+      const Snapshot one = BuildUnlimited(0, kGamesPerBatch, plies, hash);
+      ASSERT_GT(one.positions.size(), 1000u);
+      ASSERT_TRUE(one.unknownResults);
+      for (auto [threads, batch] : {std::pair{1, 5}, {2, 7}, {3, 64}, {16, 50}, {8, kGamesPerBatch}}) {
+        EXPECT_TRUE(BuildUnlimited(threads, batch, plies, hash) == one) << threads << " threads, batches of " << batch;
+      }
     }
   }
 }
