@@ -76,6 +76,12 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
     numbers.push_back(views ? state.gamesProcessed : first + i);
   }
   MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
+  if (first == 1) {
+    // Later batches meet fewer new positions than the first one: room for
+    // as many in each spares the records most of their moves as they grow.
+    const int64_t batches = (Games().count + count - 1) / count;
+    Positions().records.reserve(static_cast<std::size_t>(State().uniquePositions * batches));
+  }
 }
 
 void ReportLeftOutGames() {

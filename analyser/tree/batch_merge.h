@@ -14,6 +14,8 @@
 // Work areas kept from one batch to the next.
 struct BatchMerge {
   std::vector<MergeSlot> slots;  // every position of the batch's games, in file order
+  std::vector<uint8_t> shardOf;  // the shard of each slot's position
+  std::vector<int64_t> firstSlots;  // of each game
   std::vector<int32_t> numbers;  // the position number of each slot
   std::vector<int32_t> moves;    // the move-text cell of each slot with a move
   std::vector<int32_t> transitionNumbers;

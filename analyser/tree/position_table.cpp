@@ -99,7 +99,7 @@ void PreparePositions(PositionTable& table, const TableLimits& limits) {
 }
 
 void ReleasePositions(PositionTable& table) {
-  std::vector<PositionRecord>().swap(table.records);
+  decltype(table.records)().swap(table.records);
   std::vector<PositionShard>().swap(table.shards);
   table.slots = {};
   std::vector<PositionIndexEntry>().swap(table.index);
@@ -193,20 +193,23 @@ int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
   }
 }
 
-bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& numbers,
-                     std::vector<uint8_t>& fresh, int part, int parts) {
-  const std::size_t shardMask = table.shards.size() - 1;
-  for (std::size_t s = part; s < table.shards.size(); s += parts) table.shards[s].pending.clear();
+bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, const std::vector<uint8_t>& shardOf,
+                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh, int part, int parts) {
+  std::vector<uint8_t> mine(table.shards.size(), 0);
+  for (std::size_t s = part; s < table.shards.size(); s += parts) {
+    table.shards[s].pending.clear();
+    mine[s] = 1;
+  }
   bool unknown = false;
   const int64_t count = static_cast<int64_t>(slots.size());
-  auto owned = [&](int64_t i) { return static_cast<int>((slots[i].key->hash & shardMask) % parts) == part; };
+  auto owned = [&](int64_t i) { return mine[shardOf[i]] != 0; };
   // The cells of the keys ahead are asked for while this one is entered.
   constexpr int64_t kAhead = 8;
   for (int64_t i = 0; i < count; ++i) {
     if (i + kAhead < count && owned(i + kAhead)) PrefetchCell(table, *slots[i + kAhead].key);
     if (!owned(i)) continue;
     const MergeSlot& slot = slots[i];
-    const std::size_t s = slot.key->hash & shardMask;
+    const std::size_t s = shardOf[i];
     PositionShard& shard = table.shards[s];
     PositionCell& cell = CellFor(table, shard, *slot.key);
     PositionRecord* r;

@@ -12,6 +12,7 @@
 
 #include "games/move_text.h"
 #include "position/position_model.h"
+#include "support/huge_pages.h"
 #include "support/table_limits.h"
 
 constexpr int kSlotCount = 16;
@@ -89,7 +90,7 @@ struct PositionTable {
   TableLimits limits;
   PositionHash hash = HashPosition;  // tests put a weaker one in place after PreparePositions
   // Position number k at [k - 1].
-  std::vector<PositionRecord> records;
+  std::vector<PositionRecord, HugePageAllocator<PositionRecord>> records;
   std::vector<PositionShard> shards;  // limits.mergeShards of them
   std::array<PositionSlot, kSlotCount> slots;
   // Entry k for position number k; entry 0 is unused.
@@ -139,13 +140,19 @@ struct MergeSlot {
   uint8_t result = kNoResult;
 };
 
-// A batch merge of positions, for tables that cannot fill up. Step one, on
-// one thread per part: the keys of the shards s with s % parts == part are
-// looked up in slot order and counted; a key not in the table is held back
+// The shard of a position's hash.
+inline uint8_t ShardOfHash(const PositionTable& table, uint64_t hash) {
+  return static_cast<uint8_t>(hash & (table.shards.size() - 1));
+}
+
+// A batch merge of positions, for tables that cannot fill up, over slots
+// whose shards are in shardOf. Step one, on one thread per part: the keys
+// of the shards s with s % parts == part are looked up in slot order and
+// counted; a key not in the table is held back
 // in its shard, numbers[i] refers to it below 0, and fresh[i] marks the slot
 // where it was met first. Returns whether an unknown result was counted.
-bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& numbers,
-                     std::vector<uint8_t>& fresh, int part, int parts);
+bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, const std::vector<uint8_t>& shardOf,
+                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh, int part, int parts);
 // Step two, on one thread: numbers the new positions in slot order, into
 // numbers at their first slots, and makes room for their records.
 void NumberNewPositions(PositionTable& table, const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers);

@@ -163,12 +163,15 @@ void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slo
 void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slots,
                       const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
                       std::vector<uint8_t>& fresh, int part, int parts) {
-  for (std::size_t s = part; s < table.pairs.size(); s += parts) table.pairs[s].pending.clear();
+  std::vector<uint8_t> mine(table.pairs.size(), 0);
+  for (std::size_t s = part; s < table.pairs.size(); s += parts) {
+    table.pairs[s].pending.clear();
+    mine[s] = 1;
+  }
   const int64_t count = static_cast<int64_t>(slots.size());
   auto keyOf = [&](int64_t i) { return PairKey(numbers[i - 1], numbers[i]); };
-  auto owned = [&](int64_t i) {
-    return slots[i].move != nullptr && static_cast<int>(PairShardOf(table, keyOf(i)) % parts) == part;
-  };
+  // Only slots with a move have a text cell.
+  auto owned = [&](int64_t i) { return moves[i] != 0 && mine[PairShardOf(table, keyOf(i))] != 0; };
   constexpr int64_t kAhead = 8;
   for (int64_t i = 0; i < count; ++i) {
     if (i + kAhead < count && owned(i + kAhead)) PrefetchPair(table, numbers[i + kAhead - 1], numbers[i + kAhead]);
