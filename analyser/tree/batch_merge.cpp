@@ -65,16 +65,26 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     LookUpMoveTexts(transitions, work.slots, work.moves, first, last);
   });
   if (std::find(unknown.begin(), unknown.end(), 1) != unknown.end()) State().unknownResultsSeen = true;
-  NumberNewPositions(positions, work.fresh, work.numbers);
+  NumberNewPositions(work.fresh, work.numbers);
   StoreNewMoveTexts(transitions, work.slots, work.moves);
   OnParts(parts, [&](int part) {
     const auto [first, last] = range(part);
     SettleShardKeys(positions, work.numbers, part, parts, first, last);
   });
   work.fresh.assign(static_cast<std::size_t>(n), 0);
+  // The records grow, on a thread of their own, while the pairs are looked
+  // up: every slot of the batch may bring a new transition at most.
+  std::thread growing([&] {
+    MakeRoomForPositions(positions);
+    MakeRoomForTransitions(transitions, State().transitions + n);
+  });
   OnParts(parts, [&](int part) {
     LookUpShardPairs(transitions, work.slots, work.numbers, work.moves, work.fresh, part, parts);
   });
+  growing.join();
   NumberNewTransitions(transitions, work.fresh, work.transitionNumbers);
-  OnParts(parts, [&](int part) { SettleShardPairs(transitions, work.transitionNumbers, part, parts); });
+  OnParts(parts, [&](int part) {
+    SettleShardPairs(transitions, work.transitionNumbers, part, parts);
+    StoreShardRecords(positions, work.numbers, part, parts);
+  });
 }

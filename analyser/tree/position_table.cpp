@@ -243,13 +243,12 @@ bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, 
   return unknown;
 }
 
-void NumberNewPositions(PositionTable& table, const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers) {
+void NumberNewPositions(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers) {
   int32_t& count = State().uniquePositions;
   const std::size_t n = fresh.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (fresh[i] != 0) numbers[i] = ++count;
   }
-  table.records.resize(static_cast<std::size_t>(count));
 }
 
 void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int part, int parts, int64_t first,
@@ -259,14 +258,10 @@ void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int pa
     const std::size_t mask = shard.cells.size() - 1;
     for (std::size_t k = 0; k < shard.pending.size(); ++k) {
       const PendingPosition& p = shard.pending[k];
-      const int32_t number = numbers[p.firstSlot];
-      PositionRecord& r = table.records[number - 1];
-      r = p.record;
-      r.number = number;
       const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
       std::size_t i = CheckOf(p.hash) & mask;
       while (shard.cells[i].number != pendingNumber) i = (i + 1) & mask;
-      shard.cells[i].number = number;
+      shard.cells[i].number = numbers[p.firstSlot];
     }
   }
   const int64_t shards = static_cast<int64_t>(table.shards.size());
@@ -274,6 +269,19 @@ void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int pa
     if (numbers[i] >= 0) continue;
     const int64_t ref = -1 - static_cast<int64_t>(numbers[i]);
     numbers[i] = numbers[table.shards[ref % shards].pending[ref / shards].firstSlot];
+  }
+}
+
+void MakeRoomForPositions(PositionTable& table) { table.records.resize(static_cast<std::size_t>(State().uniquePositions)); }
+
+void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, int part, int parts) {
+  for (std::size_t s = part; s < table.shards.size(); s += parts) {
+    for (const PendingPosition& p : table.shards[s].pending) {
+      const int32_t number = numbers[p.firstSlot];
+      PositionRecord& r = table.records[number - 1];
+      r = p.record;
+      r.number = number;
+    }
   }
 }
 

@@ -154,13 +154,18 @@ inline uint8_t ShardOfHash(const PositionTable& table, uint64_t hash) {
 bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, const std::vector<uint8_t>& shardOf,
                      std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh, int part, int parts);
 // Step two, on one thread: numbers the new positions in slot order, into
-// numbers at their first slots, and makes room for their records.
-void NumberNewPositions(PositionTable& table, const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers);
-// Step three, on one thread per part: stores the held-back positions of the
-// part's shards under their numbers, and puts the numbers into the slots
-// [first, last) that referred to held-back positions.
+// numbers at their first slots.
+void NumberNewPositions(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers);
+// Step three, on one thread per part: enters the numbers of the held-back
+// positions of the part's shards into their index cells, and puts the
+// numbers into the slots [first, last) that referred to held-back positions.
 void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int part, int parts, int64_t first,
                      int64_t last);
+// Then, on one thread, room for the records of the new positions, and on
+// one thread per part, the records of the part's held-back positions,
+// until the next batch holds positions back.
+void MakeRoomForPositions(PositionTable& table);
+void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, int part, int parts);
 
 // Enters the empty board under ply 0 for game 0 as the end-marker position.
 PositionFault EnterEndMarker(PositionTable& table);

@@ -191,7 +191,11 @@ void NumberNewTransitions(TransitionTable& table, const std::vector<uint8_t>& fr
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     if (fresh[i] != 0) transitionNumbers[i] = ++count;
   }
-  table.records.resize(std::max<std::size_t>(table.records.size(), static_cast<std::size_t>(count) + 1));
+  MakeRoomForTransitions(table, count);
+}
+
+void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
+  table.records.resize(std::max<std::size_t>(table.records.size(), static_cast<std::size_t>(transitions) + 1));
 }
 
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, int part, int parts) {

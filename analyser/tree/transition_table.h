@@ -98,9 +98,11 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slot
                       const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
                       std::vector<uint8_t>& fresh, int part, int parts);
 // Step three, on one thread: numbers the new transitions in slot order, into
-// transitionNumbers at their slots, and makes room for their records.
+// transitionNumbers at their slots, and makes room for their records
+// unless MakeRoomForTransitions has made it already for up to so many.
 void NumberNewTransitions(TransitionTable& table, const std::vector<uint8_t>& fresh,
                           std::vector<int32_t>& transitionNumbers);
+void MakeRoomForTransitions(TransitionTable& table, int64_t transitions);
 // Step four, on one thread per part: stores the held-back pairs of the
 // part's shards under their numbers.
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, int part, int parts);
