@@ -59,6 +59,10 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   const int64_t n = static_cast<int64_t>(work.slots.size());
   auto range = [n, parts](int part) { return std::pair{n * part / parts, n * (part + 1) / parts}; };
   std::vector<uint8_t> unknown(parts, 0);
+  // The records grow on threads of their own while the batch is looked up:
+  // the transitions' as soon as the slots are known, since every slot may
+  // bring one new transition at most, the positions' once they are numbered.
+  std::thread growingTransitions([&] { MakeRoomForTransitions(transitions, State().transitions + n); });
   OnParts(parts, [&](int part) {
     unknown[part] = LookUpShardKeys(positions, work.slots, work.shardOf, work.numbers, work.fresh, part, parts);
     const auto [first, last] = range(part);
@@ -66,23 +70,19 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   });
   if (std::find(unknown.begin(), unknown.end(), 1) != unknown.end()) State().unknownResultsSeen = true;
   NumberNewPositions(work.fresh, work.numbers);
+  std::thread growingPositions([&] { MakeRoomForPositions(positions); });
   StoreNewMoveTexts(transitions, work.slots, work.moves);
   OnParts(parts, [&](int part) {
     const auto [first, last] = range(part);
     SettleShardKeys(positions, work.numbers, part, parts, first, last);
   });
   work.fresh.assign(static_cast<std::size_t>(n), 0);
-  // The records grow, on a thread of their own, while the pairs are looked
-  // up: every slot of the batch may bring a new transition at most.
-  std::thread growing([&] {
-    MakeRoomForPositions(positions);
-    MakeRoomForTransitions(transitions, State().transitions + n);
-  });
   OnParts(parts, [&](int part) {
     LookUpShardPairs(transitions, work.slots, work.numbers, work.moves, work.fresh, part, parts);
   });
-  growing.join();
+  growingTransitions.join();
   NumberNewTransitions(transitions, work.fresh, work.transitionNumbers);
+  growingPositions.join();
   OnParts(parts, [&](int part) {
     SettleShardPairs(transitions, work.transitionNumbers, part, parts);
     StoreShardRecords(positions, work.numbers, part, parts);

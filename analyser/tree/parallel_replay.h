@@ -22,6 +22,9 @@ using BatchMergeStep = std::function<void(int32_t first, int32_t count, const st
 int ReplayThreads(int32_t games);
 
 constexpr int32_t kGamesPerBatch = 8192;
+// A merge on every core starts its threads a few times a batch: larger
+// batches start them less often.
+constexpr int32_t kGamesPerMergedBatch = 32768;
 
 // Runs replay for games 1..count on threads workers and merge for each in
 // order of g; returns the text that stopped the merge, or "". hash is the
@@ -31,4 +34,4 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
 // The same with a merge that takes a whole batch at a time and cannot stop
 // the run.
 void ReplayAndMergeBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
-                           const BatchMergeStep& merge, int32_t batchGames = kGamesPerBatch);
+                           const BatchMergeStep& merge, int32_t batchGames = kGamesPerMergedBatch);

@@ -201,13 +201,18 @@ bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, 
     mine[s] = 1;
   }
   bool unknown = false;
-  const int64_t count = static_cast<int64_t>(slots.size());
-  auto owned = [&](int64_t i) { return mine[shardOf[i]] != 0; };
-  // The cells of the keys ahead are asked for while this one is entered.
-  constexpr int64_t kAhead = 8;
-  for (int64_t i = 0; i < count; ++i) {
-    if (i + kAhead < count && owned(i + kAhead)) PrefetchCell(table, *slots[i + kAhead].key);
-    if (!owned(i)) continue;
+  std::vector<int64_t> own;
+  for (int64_t i = 0; i < static_cast<int64_t>(slots.size()); ++i) {
+    if (mine[shardOf[i]] != 0) own.push_back(i);
+  }
+  // The cells and records of the keys ahead are asked for while this one
+  // is entered.
+  constexpr std::size_t kCellsAhead = 8;
+  constexpr std::size_t kRecordsAhead = 4;
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    if (k + kCellsAhead < own.size()) PrefetchCell(table, *slots[own[k + kCellsAhead]].key);
+    if (k + kRecordsAhead < own.size()) PrefetchRecord(table, *slots[own[k + kRecordsAhead]].key);
+    const int64_t i = own[k];
     const MergeSlot& slot = slots[i];
     const std::size_t s = shardOf[i];
     PositionShard& shard = table.shards[s];

@@ -168,14 +168,16 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slot
     table.pairs[s].pending.clear();
     mine[s] = 1;
   }
-  const int64_t count = static_cast<int64_t>(slots.size());
   auto keyOf = [&](int64_t i) { return PairKey(numbers[i - 1], numbers[i]); };
   // Only slots with a move have a text cell.
-  auto owned = [&](int64_t i) { return moves[i] != 0 && mine[PairShardOf(table, keyOf(i))] != 0; };
-  constexpr int64_t kAhead = 8;
-  for (int64_t i = 0; i < count; ++i) {
-    if (i + kAhead < count && owned(i + kAhead)) PrefetchPair(table, numbers[i + kAhead - 1], numbers[i + kAhead]);
-    if (!owned(i)) continue;
+  std::vector<int64_t> own;
+  for (int64_t i = 0; i < static_cast<int64_t>(slots.size()); ++i) {
+    if (moves[i] != 0 && mine[PairShardOf(table, keyOf(i))] != 0) own.push_back(i);
+  }
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    if (k + kAhead < own.size()) PrefetchPair(table, numbers[own[k + kAhead] - 1], numbers[own[k + kAhead]]);
+    const int64_t i = own[k];
     const uint64_t key = keyOf(i);
     PairShard& shard = table.pairs[PairShardOf(table, key)];
     if (Find(shard.index, key, [](int32_t) { return true; }) != 0) continue;
