@@ -22,15 +22,10 @@ generated=${2:-1000000}
 runs=${3:-3}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
-program=$build/quarnel
-generator=$build/generate_games
-checker=$(command -v pgn-extract || echo /usr/games/pgn-extract)
-for tool in "$program" "$generator" "$checker" /usr/bin/time; do
-  [ -x "$tool" ] || { echo "missing $tool (make build; make deps)"; exit 1; }
-done
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$root/bench/bench_common.sh"
+find_bench_tools
 
 now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
@@ -106,25 +101,8 @@ report "default mode, 3990 real games, 8 plies (best of $((runs * 3)))" 0.1
 
 [ "$generated" = 0 ] && exit 0
 echo "== large mode against pgn-extract"
-if ! "$program" --help 2>/dev/null | grep -q -- '--large'; then
-  echo "skipped: this build of quarnel has no --large"
-  exit 0
-fi
-data=${BENCH_DATA:-$build/bench-data}
-mkdir -p "$data"
-games=$data/generated-$generated.pgn
-# A rebuilt generator makes the file again only when it writes other games:
-# every game has a seed of its own, so the first games of a new file are
-# those of a sample of the same seed.
-if [ -s "$games" ] && [ "$generator" -nt "$games" ]; then
-  "$generator" "$(( generated < 20000 ? generated : 20000 ))" "$work/sample.pgn" 2> /dev/null || exit 1
-  if cmp -s -n "$(stat -c %s "$work/sample.pgn")" "$work/sample.pgn" "$games"; then touch "$games"; fi
-fi
-if [ ! -s "$games" ] || [ "$generator" -nt "$games" ]; then
-  start=$(now)
-  "$generator" "$generated" "$games" || exit 1
-  echo "generated $generated games in $(seconds "$start" "$(now)") s"
-fi
+need_large_mode
+generated_games "$generated"
 # One parse: it takes minutes.
 parse_time "$games" 24 1
 # Enter at every "Press enter to try again..." of cycle handling (and, after

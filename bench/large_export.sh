@@ -9,22 +9,12 @@ build=${1:-build}
 generated=${2:-1000000}
 plies=${3:-24}
 build=$(cd "$build" && pwd)
-program=$build/quarnel
-generator=$build/generate_games
-checker=$(command -v pgn-extract || echo /usr/games/pgn-extract)
-for tool in "$program" "$generator" "$checker" /usr/bin/time; do
-  [ -x "$tool" ] || { echo "missing $tool (make build; make deps)"; exit 1; }
-done
-if ! "$program" --help 2>/dev/null | grep -q -- '--large'; then
-  echo "skipped: this build of quarnel has no --large"
-  exit 0
-fi
-data=${BENCH_DATA:-$build/bench-data}
-mkdir -p "$data"
-games=$data/generated-$generated.pgn
-[ -s "$games" ] || "$generator" "$generated" "$games" || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/bench_common.sh"
+find_bench_tools
+need_large_mode
+generated_games "$generated"
 cd "$work" || exit 1
 
 # Runs the program with the arguments given, standard input from $input;
