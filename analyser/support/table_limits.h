@@ -12,7 +12,6 @@ constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
 
 struct TableLimits {
   int32_t games = 4000;
-  int32_t gameText = 7000;
   int32_t slotCapacity = 700;
   int32_t positions = 32000;
   int32_t transitions = 6500;
@@ -48,7 +47,6 @@ constexpr TableLimits kDefaultLimits{};
 // the two whose restarts never wait, so that both modes agree wherever the
 // default mode goes on without asking.
 constexpr TableLimits kLargeLimits{.games = kNoLimit,
-                                   .gameText = kNoLimit,
                                    .slotCapacity = kNoLimit,
                                    .positions = kNoLimit,
                                    .transitions = kNoLimit,

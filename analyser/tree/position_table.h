@@ -16,8 +16,6 @@
 #include "support/table_limits.h"
 
 constexpr int kSlotCount = 16;
-constexpr int16_t kSlotCapacity = 700;
-constexpr int16_t kMaxPositions = 32000;
 constexpr int kPackedBoardSize = 32;
 
 // Two 4-bit square codes a byte: byte i holds rank i/4 + 1, files
