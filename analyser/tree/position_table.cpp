@@ -31,9 +31,7 @@ bool SamePosition(const PositionRecord& r, const PositionKey& key) {
   return r.sideFlag == key.sideFlag && std::memcmp(r.board.data(), key.board.data(), kPackedBoardSize) == 0;
 }
 
-PositionShard& ShardOf(PositionTable& table, uint64_t hash) {
-  return table.shards[hash & (table.shards.size() - 1)];
-}
+PositionShard& ShardOf(PositionTable& table, uint64_t hash) { return table.shards[ShardOfHash(table, hash)]; }
 
 // The cell holding the position of key, or the free cell where it belongs.
 PositionCell& CellFor(PositionTable& table, PositionShard& shard, const PositionKey& key) {
@@ -175,12 +173,12 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
 }
 
 void PrefetchCell(const PositionTable& table, const PositionKey& key) {
-  const std::vector<PositionCell>& cells = table.shards[key.hash & (table.shards.size() - 1)].cells;
+  const std::vector<PositionCell>& cells = table.shards[ShardOfHash(table, key.hash)].cells;
   __builtin_prefetch(&cells[CheckOf(key.hash) & (cells.size() - 1)]);
 }
 
 int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
-  const std::vector<PositionCell>& cells = table.shards[key.hash & (table.shards.size() - 1)].cells;
+  const std::vector<PositionCell>& cells = table.shards[ShardOfHash(table, key.hash)].cells;
   const std::size_t mask = cells.size() - 1;
   const uint32_t check = CheckOf(key.hash);
   for (std::size_t i = check & mask;; i = (i + 1) & mask) {
