@@ -61,7 +61,7 @@ bool KeepGame(int32_t g, const GameReplay& out) {
 
 // Tables that cannot fill up: the games of a batch that are kept are
 // merged together on every thread.
-void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>& out, bool views, int threads) {
+void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>& out, int threads) {
   static BatchMerge work;
   static std::vector<const GameReplay*> kept;
   static std::vector<int32_t> numbers;
@@ -70,10 +70,10 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
   RunState& state = State();
   for (int32_t i = 0; i < count; ++i) {
     Progress().Advance(1);
-    if (views && !KeepGame(first + i, out[i])) continue;
+    if (!KeepGame(first + i, out[i])) continue;
     kept.push_back(&out[i]);
     state.gamesProcessed = state.gamesProcessed + 1;
-    numbers.push_back(views ? state.gamesProcessed : first + i);
+    numbers.push_back(state.gamesProcessed);
   }
   MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
   if (first == 1) {
@@ -140,8 +140,8 @@ void ReplayGames() {
   std::string stop;
   if (Limits().mergeShards > 1 && views) {
     ReplayAndMergeBatches(Games().count, threads, Positions().hash, replay,
-                          [views, threads](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
-                            MergeKeptGames(first, count, out, views, threads);
+                          [threads](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
+                            MergeKeptGames(first, count, out, threads);
                           });
   } else {
     stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge);
