@@ -70,7 +70,6 @@ struct EdgePair {
 };
 
 struct NodeEntry {
-  int32_t number;
   int32_t next;  // the node that follows in its chain; 0 = none
 };
 
@@ -93,7 +92,6 @@ struct Chains {
 struct WorkAreas {
   int nodeCount = 0;  // P + 2
   int64_t edgeCapacity = 0;
-  std::vector<int32_t> nodeList;
   std::vector<EdgePair> edgeList;
   std::vector<NodeEntry> nodes;
   std::vector<WorkEdge> work;
@@ -126,9 +124,8 @@ WorkAreas ObtainWorkAreas(int positions, int transitions) {
   WorkAreas areas;
   areas.nodeCount = positions + 2;
   areas.edgeCapacity = EdgeCapacity(transitions);
-  areas.nodeList.assign(areas.nodeCount, 0);
   areas.edgeList.assign(areas.edgeCapacity, EdgePair{0, 0});
-  areas.nodes.assign(areas.nodeCount, NodeEntry{0, 0});
+  areas.nodes.assign(areas.nodeCount, NodeEntry{0});
   areas.work.assign(areas.edgeCapacity, WorkEdge{0, 0, 0, 0});
   areas.chains.head.resize(areas.nodeCount);
   areas.chains.tail.resize(areas.nodeCount);
@@ -491,7 +488,6 @@ void SearchRepetitions(CycleState& state, const TableLimits& limits, const WorkA
 Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, TransitionTable& transitions, int n) {
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
   WorkAreas areas = ObtainWorkAreas(positions, n);
-  for (int32_t k = 1; k <= positions; ++k) areas.nodeList[k - 1] = positionTable.index[k].number;
   for (int t = 1; t <= n; ++t)
     areas.edgeList[t - 1] = {transitions.records[t].from, transitions.records[t].to};
 
@@ -516,9 +512,6 @@ Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, Transit
       });
   if (!fit) return Outcome::Aborted;
   const int edges = n + added;
-  areas.nodeList[positions] = 0;
-  areas.nodeList[positions + 1] = static_cast<int32_t>(positions + 1);
-  for (int i = 0; i < areas.nodeCount; ++i) areas.nodes[areas.nodeList[i]].number = areas.nodeList[i];
 
   for (int e = 0; e < edges; ++e) areas.work[e] = {0, areas.edgeList[e].from, areas.edgeList[e].to, 0};
   int remaining = edges;
