@@ -2,6 +2,10 @@
 
 #include "support/text_utils.h"
 
+namespace {
+
+// A number part of a date: digits only, up to 9 of them; -1 otherwise
+// ("??", "", "1a").
 int32_t DatePart(std::string_view part) {
   if (part.empty() || part.size() > 9) return -1;
   int32_t value = 0;
@@ -11,6 +15,8 @@ int32_t DatePart(std::string_view part) {
   }
   return value;
 }
+
+}  // namespace
 
 int SplitDate(std::string_view text, std::array<int32_t, 3>& parts) {
   parts = {0, 0, 0};

@@ -13,9 +13,6 @@ struct TagDate {
   int32_t day = 0;
 };
 
-// A number part of a date: digits only, up to 9 of them; -1 otherwise
-// ("??", "", "1a").
-int32_t DatePart(std::string_view part);
 // Year, month and day of a dotted date text, and how many parts it gives (4
 // for more than three); a part that is not a number is -1.
 int SplitDate(std::string_view text, std::array<int32_t, 3>& parts);
