@@ -90,6 +90,15 @@ bool HoldsAnnotations(std::string_view section) {
   return std::any_of(section.begin(), section.end(), IsAnnotationStart);
 }
 
+// The notice that game g has lost its result token.
+void ReportLostToken(int g) {
+  Beep();
+  WriteText("end string error, game#");
+  WriteInt(g);
+  WriteText(" ref 8472");
+  EndLine();
+}
+
 }  // namespace
 
 bool NeedsCleaning(std::string_view section) {
@@ -124,14 +133,6 @@ SectionFound FindMoveSection(GameEntry& game, int tokenLength) {
 
 void RecomputeMoveSection(int g) {
   if (FindMoveSection(GameAt(g)) == SectionFound::NoToken) ReportLostToken(g);
-}
-
-void ReportLostToken(int g) {
-  Beep();
-  WriteText("end string error, game#");
-  WriteInt(g);
-  WriteText(" ref 8472");
-  EndLine();
 }
 
 SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {

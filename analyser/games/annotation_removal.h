@@ -23,8 +23,6 @@ void CleanMoveSection(std::string_view section, std::string& cleaned);
 void StripAnnotations(std::string& text, std::size_t start = 0);
 // Sets moveStart and moveLength of game g (from 1) from its changed text.
 void RecomputeMoveSection(int g);
-// The notice that game g has lost its result token.
-void ReportLostToken(int g);
 
 struct GameEntry;
 enum class SectionFound { Yes, NoToken, NoMoveOne };
