@@ -38,19 +38,6 @@ int LockExisting(const std::string& target, struct stat& info) {
   }
 }
 
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
-
 // The old content goes across byte for byte, whatever its bytes and lines.
 int CopyAll(int from, int to) {
   std::vector<char> block(kCopyBlock);
@@ -61,7 +48,8 @@ int CopyAll(int from, int to) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (int error = WriteAll(to, block.data(), static_cast<std::size_t>(got)); error != 0) return error;
+    const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+    if (int error = WriteAll(to, bytes); error != 0) return error;
   }
 }
 
@@ -84,7 +72,7 @@ int UpdateOnce(const std::string& target, const std::string& entry, OldContent o
   std::string directory = DirectoryOf(target);
   TemporaryFile temp;
   int error = CreateTemporary(directory, temp);
-  if (error == 0) error = WriteAll(temp.fd, entry.data(), entry.size());
+  if (error == 0) error = WriteAll(temp.fd, entry);
   if (error == 0 && existing && old == OldContent::Kept) error = CopyAll(locked, temp.fd);
   if (error == 0 && existing) error = KeepOwnerAndMode(temp.fd, info);
   if (error == 0) error = CompleteTemporary(directory, temp);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "run/console_window.h"
+#include "support/file_services.h"
 #include "support/table_limits.h"
 
 namespace {
@@ -21,14 +22,6 @@ int TerminalWidth(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return std::clamp<int>(size.ws_col, 40, 300);
   return 80;
-}
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written <= 0) return;  // a bar is not worth a retry loop on a broken terminal
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The system's own limit on a path: absolute names from the command line are
 // longer than a short cut would keep, and a cut name opens the wrong file.
@@ -26,6 +27,8 @@ std::string MatchedFileName(const std::string& name);
 // Opens a regular file and nothing else (a FIFO or a device never blocks
 // the open); -1 with errno set otherwise.
 int OpenRegularFile(const std::string& name, int flags);
+// Writes all of data to fd, again after an interruption; 0 or the errno.
+int WriteAll(int fd, std::string_view data);
 // The full path of the running program.
 std::string ProgramPath();
 
