@@ -55,8 +55,8 @@ void GatherCandidates(int32_t node, Candidates& list) {
 
 int64_t GamesThrough(const Candidate& c) { return c.whiteWins + c.draws + c.blackWins; }
 
-std::string RatingText(double rating) {
-  std::string text = FormatReal(rating, 7, 2);
+std::string RatingText(double rating, int width) {
+  std::string text = FormatReal(rating, width, 2);
   return text.find("77.") == std::string::npos ? text : std::string();
 }
 
@@ -84,7 +84,7 @@ std::string FormatCandidateRow(int v, const Candidate& c) {
   row += "   " + FormatReal(white, 5, 1);
   row += ' ' + FormatReal(drawn, 5, 1);
   row += ' ' + FormatReal(black, 5, 1);
-  row += ' ' + RatingText(c.rating);
+  row += ' ' + RatingText(c.rating, 7);
   return row;
 }
 

@@ -32,8 +32,9 @@ void GatherCandidates(int32_t node, Candidates& list);
 // Row v of the table, without its line end.
 std::string FormatCandidateRow(int v, const Candidate& c);
 void PrintCandidateRow(int v, const Candidate& c);
-// The rating as shown: width 7, two decimals, empty when it reads "77.".
-std::string RatingText(double rating);
+// The rating as shown: two decimals, right-aligned in width characters (0:
+// no padding), empty when it reads "77.".
+std::string RatingText(double rating, int width);
 // A count as the table shows it (in the default mode an unsigned 16-bit
 // number), right-aligned in width characters (0: no padding); a wider
 // number takes the room it needs.

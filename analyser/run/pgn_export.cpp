@@ -3,7 +3,6 @@
 #include "run/console_window.h"
 #include "run/run_state.h"
 #include "run/tree_export.h"
-#include "support/text_utils.h"
 
 namespace {
 
@@ -71,8 +70,7 @@ void PutMove(PgnLines& lines, int16_t ply, const KeptMove& move, const char* ope
   const auto [white, drawn, black] = SharesOf(c);
   std::string comment = "{" + CountText(c.occurrences, 0) + " games, White " + FormatReal(white, 0, 1) +
                         "%, draws " + FormatReal(drawn, 0, 1) + "%, Black " + FormatReal(black, 0, 1) + "%";
-  std::string rating = RatingText(c.rating);
-  TrimLeft(rating);
+  const std::string rating = RatingText(c.rating, 0);
   if (!rating.empty()) comment += ", rating " + rating;
   PutWords(lines, comment + "}");
 }

@@ -3,7 +3,6 @@
 #include "position/standard_notation.h"
 #include "run/run_state.h"
 #include "run/tree_export.h"
-#include "support/text_utils.h"
 
 namespace {
 
@@ -17,10 +16,8 @@ struct Waiting {
 
 void WriteRow(std::FILE* out, const std::string& fen, const KeptMove& move) {
   const Candidate& c = move.candidate;
-  std::string rating = RatingText(c.rating);
-  TrimLeft(rating);
   std::string row = fen + '\t' + move.san + '\t' + CountText(c.occurrences, 0) + '\t' + CountText(c.whiteWins, 0) +
-                    '\t' + CountText(c.draws, 0) + '\t' + CountText(c.blackWins, 0) + '\t' + rating + '\n';
+                    '\t' + CountText(c.draws, 0) + '\t' + CountText(c.blackWins, 0) + '\t' + RatingText(c.rating, 0) + '\n';
   std::fputs(row.c_str(), out);
 }
 

@@ -196,8 +196,7 @@ TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
     }
     ASSERT_NE(shown, nullptr);
     EXPECT_GE(shown->occurrences, 5);
-    std::string rating = RatingText(shown->rating);
-    rating.erase(0, rating.find_first_not_of(' '));
+    const std::string rating = RatingText(shown->rating, 0);
     const std::vector<std::string> expected = {CountText(shown->occurrences, 0), CountText(shown->whiteWins, 0),
                                                CountText(shown->draws, 0), CountText(shown->blackWins, 0), rating};
     EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.end()), expected);
