@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <thread>
 #include <string_view>
 
 #include "games/annotation_removal.h"
@@ -306,7 +305,7 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
   }
   cuts.push_back(size);
   std::vector<GamesRead> read(cuts.size() - 1);
-  auto readPart = [&](std::size_t k) {
+  OnParts(static_cast<int>(read.size()), [&](int k) {
     GameSource part;
     part.bytes = source.bytes;
     part.blockPos = cuts[k];
@@ -316,11 +315,7 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
     part.tagsBeginGames = source.tagsBeginGames;
     ReadGames(part, filter, limits, read[k]);
     read[k].entries.resize(static_cast<std::size_t>(read[k].count));
-  };
-  std::vector<std::thread> workers;
-  for (std::size_t k = 1; k < read.size(); ++k) workers.emplace_back(readPart, k);
-  readPart(0);
-  for (std::thread& worker : workers) worker.join();
+  });
   for (std::size_t k = 1; k < read.size(); ++k) Join(read[0], read[k]);
   return std::move(read[0]);
 }

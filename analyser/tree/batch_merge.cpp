@@ -4,17 +4,9 @@
 #include <thread>
 
 #include "run/run_state.h"
+#include "support/worker_threads.h"
 
 namespace {
-
-// Runs body(part) for parts 0..parts-1, each on a thread of its own.
-template <class Body>
-void OnParts(int parts, const Body& body) {
-  std::vector<std::thread> threads;
-  for (int k = 1; k < parts; ++k) threads.emplace_back([&body, k] { body(k); });
-  body(0);
-  for (std::thread& t : threads) t.join();
-}
 
 // The slots of the games, each range of games on a thread of its own.
 void FillSlots(const PositionTable& positions, const std::vector<const GameReplay*>& replays,
