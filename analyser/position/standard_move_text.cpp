@@ -44,8 +44,6 @@ std::string Disambiguation(PositionModel& model, const PlayState& before, const 
   return SquareName(m.fromFile, m.fromRank);
 }
 
-char PromotionLetter(uint8_t kind) { return PieceLetter(kind); }
-
 }  // namespace
 
 std::string StandardMoveText(PositionModel& model, const PlayState& before) {
@@ -61,7 +59,7 @@ std::string StandardMoveText(PositionModel& model, const PlayState& before) {
   } else if (m.pieceKind == Pawn) {
     if (m.fromFile != m.toFile) text = {FileLetter(m.fromFile), 'x'};
     text += SquareName(m.toFile, m.toRank);
-    if (m.promotion != 0) text += {'=', PromotionLetter(m.promotion)};
+    if (m.promotion != 0) text += {'=', PieceLetter(m.promotion)};
   } else {
     const bool capture = before.board.cells[CellIndex(m.toFile, m.toRank)].kind != NoPiece;
     text = PieceLetter(m.pieceKind);
