@@ -92,7 +92,6 @@ struct Chains {
 struct WorkAreas {
   int nodeCount = 0;  // P + 2
   int64_t edgeCapacity = 0;
-  std::vector<EdgePair> edgeList;
   std::vector<NodeEntry> nodes;
   std::vector<WorkEdge> work;
   Chains chains;
@@ -124,7 +123,6 @@ WorkAreas ObtainWorkAreas(int positions, int transitions) {
   WorkAreas areas;
   areas.nodeCount = positions + 2;
   areas.edgeCapacity = EdgeCapacity(transitions);
-  areas.edgeList.assign(areas.edgeCapacity, EdgePair{0, 0});
   areas.nodes.assign(areas.nodeCount, NodeEntry{0});
   areas.work.assign(areas.edgeCapacity, WorkEdge{0, 0, 0, 0});
   areas.chains.head.resize(areas.nodeCount);
@@ -489,31 +487,29 @@ Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, Transit
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
   WorkAreas areas = ObtainWorkAreas(positions, n);
   for (int t = 1; t <= n; ++t)
-    areas.edgeList[t - 1] = {transitions.records[t].from, transitions.records[t].to};
+    areas.work[t - 1] = {0, transitions.records[t].from, transitions.records[t].to, 0};
 
   int32_t fromLow = kDeleted, fromHigh = 0, toLow = kDeleted, toHigh = 0;
   for (int e = 0; e < n; ++e) {
-    Widen(fromLow, fromHigh, areas.edgeList[e].from);
-    Widen(toLow, toHigh, areas.edgeList[e].to);
+    Widen(fromLow, fromHigh, areas.work[e].from);
+    Widen(toLow, toHigh, areas.work[e].to);
   }
   MemberSet outgoing(fromLow, fromHigh);
   MemberSet incoming(toLow, toHigh);
   for (int e = 0; e < n; ++e) {
-    outgoing.Add(areas.edgeList[e].from);
-    incoming.Add(areas.edgeList[e].to);
+    outgoing.Add(areas.work[e].from);
+    incoming.Add(areas.work[e].to);
   }
   int added = 0;
   const bool fit = AddVirtualEdges(
       state, n, positions, [&](int32_t v) { return outgoing.Contains(v); },
       [&](int32_t v) { return incoming.Contains(v); },
       [&](int32_t from, int32_t to, int slot) {
-        areas.edgeList[n + slot] = {from, to};
+        areas.work[n + slot] = {0, from, to, 0};
         added = slot + 1;
       });
   if (!fit) return Outcome::Aborted;
   const int edges = n + added;
-
-  for (int e = 0; e < edges; ++e) areas.work[e] = {0, areas.edgeList[e].from, areas.edgeList[e].to, 0};
   int remaining = edges;
   int stalls = 0;
   bool stalledLast = false;
