@@ -59,11 +59,7 @@ bool PlayerPasses(const GameFilter& filter, std::string_view tags) {
 // -1, 0 or 1 as the game's date lies before, within or after the date
 // given; 2 when a part that decides it is unknown (a 0 counts as unknown,
 // as some files write 00 for it).
-int CompareDate(std::string_view tags, const TagDate& given) {
-  std::string_view value;
-  if (!FindTag(tags, "Date", value)) return 2;
-  std::array<int32_t, 3> game;
-  SplitDate(value, game);
+int CompareDate(const std::array<int32_t, 3>& game, const TagDate& given) {
   const int32_t wanted[3] = {given.year, given.month, given.day};
   for (int i = 0; i < 3 && wanted[i] != 0; ++i) {
     if (game[i] <= 0) return 2;
@@ -73,12 +69,17 @@ int CompareDate(std::string_view tags, const TagDate& given) {
 }
 
 bool DatesPass(const GameFilter& filter, std::string_view tags) {
+  if (!filter.hasSince && !filter.hasUntil) return true;
+  std::string_view value;
+  if (!FindTag(tags, "Date", value)) return false;
+  std::array<int32_t, 3> game;
+  SplitDate(value, game);
   if (filter.hasSince) {
-    int order = CompareDate(tags, filter.since);
+    int order = CompareDate(game, filter.since);
     if (order == 2 || order < 0) return false;
   }
   if (filter.hasUntil) {
-    int order = CompareDate(tags, filter.until);
+    int order = CompareDate(game, filter.until);
     if (order == 2 || order > 0) return false;
   }
   return true;
