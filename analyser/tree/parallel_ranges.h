@@ -4,8 +4,6 @@
 // result is the same on any number of threads.
 #include <algorithm>
 #include <cstdint>
-#include <thread>
-#include <vector>
 
 #include "support/worker_threads.h"
 
@@ -21,10 +19,5 @@ void ForEachRange(int64_t first, int64_t last, const Body& body) {
     if (n > 0) body(first, last);
     return;
   }
-  std::vector<std::thread> workers;
-  for (int64_t k = 1; k < threads; ++k) {
-    workers.emplace_back([&body, first, n, threads, k] { body(first + n * k / threads, first + n * (k + 1) / threads); });
-  }
-  body(first, first + n / threads);
-  for (std::thread& w : workers) w.join();
+  OnParts(static_cast<int>(threads), [&](int k) { body(first + n * k / threads, first + n * (k + 1) / threads); });
 }
