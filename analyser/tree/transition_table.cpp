@@ -1,9 +1,12 @@
 #include "tree/transition_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "run/run_state.h"
+#include "support/worker_threads.h"
+#include "tree/parallel_ranges.h"
 
 TransitionTable& Transitions() {
   static TransitionTable table;
@@ -229,16 +232,73 @@ std::string TransitionFaultText(TransitionFault fault) {
   return "";
 }
 
+namespace {
+
+// The destinations with results of the transitions 1..existing, each once,
+// in order of the first transition into it: the order in which recording
+// (destination, end marker) for every transition in turn meets them new.
+std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable& positions, int32_t existing) {
+  // The first transition into each position, found on every core.
+  std::vector<int32_t> firstInto(static_cast<std::size_t>(State().uniquePositions) + 1, 0);
+  ForEachRange(1, int64_t{existing} + 1, [&](int64_t lo, int64_t hi) {
+    for (int64_t t = lo; t < hi; ++t) {
+      std::atomic_ref<int32_t> first(firstInto[table.records[t].to]);
+      int32_t seen = first.load(std::memory_order_relaxed);
+      while ((seen == 0 || seen > t) && !first.compare_exchange_weak(seen, static_cast<int32_t>(t))) {
+      }
+    }
+  });
+  auto endsAt = [&](int64_t t) {
+    const int32_t destination = table.records[t].to;
+    if (firstInto[destination] != t) return false;
+    const PositionRecord& record = LocateRecord(positions, destination);
+    return record.whiteWins + record.draws + record.blackWins > 0;
+  };
+  std::vector<uint8_t> ends(static_cast<std::size_t>(existing) + 1, 0);
+  ForEachRange(1, int64_t{existing} + 1, [&](int64_t lo, int64_t hi) {
+    for (int64_t t = lo; t < hi; ++t) ends[t] = endsAt(t) ? 1 : 0;
+  });
+  std::vector<int32_t> destinations;
+  for (int32_t t = 1; t <= existing; ++t) {
+    if (ends[t] != 0) destinations.push_back(table.records[t].to);
+  }
+  return destinations;
+}
+
+}  // namespace
+
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions) {
   const MoveText end = MakeMoveText("*END*");
-  const int32_t existing = State().transitions;
-  for (int32_t t = 1; t <= existing; ++t) {
-    const int32_t destination = table.records[t].to;
-    const PositionRecord& record = LocateRecord(positions, destination);
-    if (record.whiteWins + record.draws + record.blackWins <= 0) continue;
-    TransitionFault fault = RecordTransition(table, positions, destination, positions.endMarker, end);
-    if (fault != TransitionFault::None) return fault;
+  const std::vector<int32_t> destinations = EndDestinations(table, positions, State().transitions);
+  if (table.pairs.size() == 1) {
+    for (int32_t destination : destinations) {
+      TransitionFault fault = RecordTransition(table, positions, destination, positions.endMarker, end);
+      if (fault != TransitionFault::None) return fault;
+    }
+    return TransitionFault::None;
   }
+  // Sharded tables cannot fill up, and every pair into the end marker is
+  // new: the records are written and the shards take their pairs on every
+  // core.
+  const int32_t move = MoveTextCell(table, end);
+  const int32_t existing = State().transitions;
+  const auto count = static_cast<int64_t>(destinations.size());
+  MakeRoomForTransitions(table, existing + count);
+  ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
+    for (int64_t k = lo; k < hi; ++k) {
+      table.records[existing + 1 + k] = Transition{destinations[k], positions.endMarker, 0, 0, move};
+    }
+  });
+  const int parts = std::min<int>(WorkerThreads(), static_cast<int>(table.pairs.size()));
+  OnParts(parts, [&](int part) {
+    for (int64_t k = 0; k < count; ++k) {
+      const uint64_t key = PairKey(destinations[k], positions.endMarker);
+      const std::size_t s = PairShardOf(table, key);
+      if (static_cast<int>(s % parts) == part) Insert(table.pairs[s].index, key, static_cast<int32_t>(existing + k + 1));
+    }
+  });
+  State().transitions = static_cast<int32_t>(existing + count);
+  positions.newPosition = false;
   return TransitionFault::None;
 }
 

@@ -113,7 +113,8 @@ void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b);
 std::string TransitionFaultText(TransitionFault fault);
 
 // Records (destination, end marker, "*END*") for every transition that
-// exists now and whose destination has results.
+// exists now and whose destination has results, in turn. The destinations
+// are found on every core, and sharded tables take the new pairs there too.
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions);
 
 // Sorts records lo..hi in place in the table's current order. The pair

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "tree_fixture.h"
 
@@ -89,6 +90,65 @@ TEST(AddEndTransitions, OnePerPositionWithResults) {
   EXPECT_EQ(r[5].to, 5);
   EXPECT_EQ(MoveTextOf(Transitions(), r[6]), "*END*");
   EXPECT_EQ(State().uniqueTextMoves, 5);
+}
+
+// Transitions drawn at random among positions of which some have results,
+// many of them into the same positions, under the given limits.
+void FillRandomTables(const TableLimits& limits, int32_t positions, int32_t transitions) {
+  State() = RunState{};
+  PreparePositions(Positions(), limits);
+  PrepareTransitions(Transitions(), limits);
+  std::mt19937 random(11);
+  Positions().records.resize(positions + 1);
+  for (int32_t k = 1; k <= positions; ++k) {
+    PositionRecord& r = Positions().records[k - 1];
+    r.number = k;
+    if (random() % 3 == 0) (random() % 2 == 0 ? r.draws : r.blackWins) = 1;
+  }
+  State().uniquePositions = positions + 1;
+  Positions().endMarker = positions + 1;
+  MakeRoomForTransitions(Transitions(), transitions);
+  for (int32_t t = 1; t <= transitions; ++t) {
+    const auto from = static_cast<int32_t>(random() % positions + 1);
+    const auto to = static_cast<int32_t>(random() % positions + 1);
+    Transitions().records[t] = Transition{from, to, 0, 0, 1};
+  }
+  State().transitions = transitions;
+  Transitions().texts.push_back(MakeMoveText("e4"));
+  State().uniqueTextMoves = 1;
+}
+
+TEST(AddEndTransitions, InOrderOfTheFirstMoveIntoEachDestination) {
+  // The default table, and sharded ones large enough to be split between
+  // threads; each gives what recording an end for every transition in turn
+  // gives.
+  for (auto [limits, positions, transitions] : {std::tuple{kDefaultLimits, 2000, 4000}, {kLargeLimits, 2000, 4000},
+                                                {kLargeLimits, 150000, 400000}}) {
+    FillRandomTables(limits, positions, transitions);
+    std::vector<int32_t> expected;
+    std::vector<bool> seen(positions + 1, false);
+    for (int32_t t = 1; t <= transitions; ++t) {
+      const int32_t to = Transitions().records[t].to;
+      const PositionRecord& r = Positions().records[to - 1];
+      if (r.draws + r.blackWins > 0 && !seen[to]) expected.push_back(to);
+      seen[to] = true;
+    }
+    const auto ends = static_cast<int32_t>(expected.size());
+    ASSERT_GT(ends, positions / 5);
+    ASSERT_EQ(AddEndTransitions(Transitions(), Positions()), TransitionFault::None) << transitions;
+    ASSERT_EQ(State().transitions, transitions + ends);
+    ASSERT_EQ(State().uniqueTextMoves, 2);
+    for (int32_t k = 0; k < ends; ++k) {
+      const Transition& t = Transitions().records[transitions + 1 + k];
+      ASSERT_EQ(t.from, expected[k]) << transitions << " end " << k;
+      ASSERT_EQ(t.to, positions + 1);
+      ASSERT_EQ(MoveTextOf(Transitions(), t), "*END*");
+    }
+    // The pairs are known afterwards.
+    EXPECT_EQ(RecordTransition(Transitions(), Positions(), expected.back(), positions + 1, MakeMoveText("x")),
+              TransitionFault::None);
+    EXPECT_EQ(State().transitions, transitions + ends);
+  }
 }
 
 bool SortedByNumbers(const std::vector<Transition>& r, int lo, int hi) {
