@@ -40,6 +40,7 @@ void PositionModel::Reset(bool clearRecordedCount) {
   kingSquare_[0] = kingSquare_[1] = Square{0, 0};
   castling_[0] = castling_[1] = CastlingState{};
   board_ = Board{};
+  markerCells_ = 0;
   for (int file = 1; file <= 8; ++file) {
     Cell(file, 1) = {kBackRank[file - 1], White, 0};
     Cell(file, 2) = {Pawn, White, 0};
@@ -55,6 +56,9 @@ PlayState PositionModel::SaveState() const { return {board_, {castling_[0], cast
 void PositionModel::RestoreState(const PlayState& state) {
   Reset(true);
   board_ = state.board;
+  for (int c = 0; c < 64; ++c) {
+    if (board_.cells[c].marker != 0) markerCells_ |= uint64_t{1} << c;
+  }
   castling_[0] = state.castling[0];
   castling_[1] = state.castling[1];
   plyCount_ = state.plyCount;

@@ -1,52 +1,42 @@
+#include "position/board_geometry.h"
 #include "position/position_model.h"
 #include "support/error_reports.h"
 
 namespace {
 
-struct Step {
-  int8_t file;
-  int8_t rank;
-};
-
-constexpr Step kDiagonals[4] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
-constexpr Step kLines[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-constexpr Step kDiagonalNeighbours[4] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-constexpr Step kKnightSteps[8] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr Step kKingSteps[8] = {{1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+// The diagonal neighbours in the order the checker list takes them.
+constexpr int kDiagonalNeighbours[4] = {1, 2, 3, 0};
 
 const BoardCell* CellAt(const Board& board, int file, int rank) {
   return OnBoard(file, rank) ? &board.cells[CellIndex(file, rank)] : nullptr;
-}
-
-// The first piece on the ray from (file, rank), or nullptr at the edge.
-const BoardCell* FirstPieceOnRay(const Board& board, int file, int rank, const Step& s, Square& at) {
-  for (int f = file + s.file, r = rank + s.rank; OnBoard(f, r); f += s.file, r += s.rank) {
-    const BoardCell& cell = board.cells[CellIndex(f, r)];
-    if (cell.kind != NoPiece) {
-      at = Square{static_cast<int16_t>(f), static_cast<int16_t>(r)};
-      return &cell;
-    }
-  }
-  return nullptr;
 }
 
 bool Holds(const BoardCell* cell, uint8_t kind, uint8_t colour) {
   return cell != nullptr && cell->kind == kind && cell->colour == colour;
 }
 
+bool HoldsAt(const Board& board, int cell, uint8_t kind, uint8_t colour) {
+  return cell >= 0 && Holds(&board.cells[cell], kind, colour);
+}
+
+// Whether the first piece on ray direction is a bishop or queen (diagonals)
+// or a rook or queen (lines) of side; at is its cell.
+bool LinePieceOnRay(const Board& board, int cell, int direction, uint8_t side, int& at) {
+  at = FirstPieceOnRay(board, cell, direction);
+  const uint8_t kind = direction < 4 ? Bishop : Rook;
+  return HoldsAt(board, at, kind, side) || HoldsAt(board, at, Queen, side);
+}
+
 // Whether a bishop, rook, queen or knight of side could move to the square.
 bool PieceReaches(const Board& board, uint8_t side, int file, int rank) {
-  Square at{};
-  for (const Step& s : kDiagonals) {
-    const BoardCell* c = FirstPieceOnRay(board, file, rank, s, at);
-    if (Holds(c, Bishop, side) || Holds(c, Queen, side)) return true;
+  const int cell = CellIndex(file, rank);
+  int at = -1;
+  for (int d = 0; d < kRayCount; ++d) {
+    if (LinePieceOnRay(board, cell, d, side, at)) return true;
   }
-  for (const Step& s : kLines) {
-    const BoardCell* c = FirstPieceOnRay(board, file, rank, s, at);
-    if (Holds(c, Rook, side) || Holds(c, Queen, side)) return true;
-  }
-  for (const Step& s : kKnightSteps) {
-    if (Holds(CellAt(board, file + s.file, rank + s.rank), Knight, side)) return true;
+  const Reach& knights = kGeometry.knight[cell];
+  for (int i = 0; i < knights.count; ++i) {
+    if (HoldsAt(board, knights.cells[i], Knight, side)) return true;
   }
   return false;
 }
@@ -86,7 +76,7 @@ bool PositionModel::FindKing(uint8_t side, Square& square) {
   for (int c = 0; c < 64; ++c) {
     const BoardCell& cell = board_.cells[c];
     if (cell.kind == King && cell.colour == side) {
-      square = Square{static_cast<int16_t>(c % 8 + 1), static_cast<int16_t>(c / 8 + 1)};
+      square = SquareOf(c);
       kingSquare_[side - 1] = square;
       return true;
     }
@@ -98,44 +88,39 @@ bool PositionModel::InCheck(uint8_t side, bool listAll) {
   checkerCount_ = 0;
   Square king{};
   if (!FindKing(side, king)) Reporter().Report("9---Logic Error", 999, 5019);
+  const int k = CellIndex(king.file, king.rank);
   const uint8_t attacker = side == White ? Black : White;
   bool attacked = false;
-  auto hit = [&](uint8_t kind, int file, int rank) {
+  auto hit = [&](int at) {
     attacked = true;
     if (listAll && checkerCount_ < kCheckerListSize) {
-      checkers_[checkerCount_++] = Checker{kind, static_cast<int16_t>(file), static_cast<int16_t>(rank)};
+      const Square s = SquareOf(at);
+      checkers_[checkerCount_++] = Checker{board_.cells[at].kind, s.file, s.rank};
     }
   };
   const bool stopEarly = !listAll;
-  Square at{};
-  for (const Step& s : kDiagonals) {
-    const BoardCell* c = FirstPieceOnRay(board_, king.file, king.rank, s, at);
-    if (Holds(c, Bishop, attacker) || Holds(c, Queen, attacker)) hit(c->kind, at.file, at.rank);
+  int at = -1;
+  for (int d = 0; d < kRayCount; ++d) {
+    if (LinePieceOnRay(board_, k, d, attacker, at)) hit(at);
+    if (d == 3 && attacked && stopEarly) return true;  // the diagonals are one group
   }
   if (attacked && stopEarly) return true;
-  for (const Step& s : kLines) {
-    const BoardCell* c = FirstPieceOnRay(board_, king.file, king.rank, s, at);
-    if (Holds(c, Rook, attacker) || Holds(c, Queen, attacker)) hit(c->kind, at.file, at.rank);
+  for (int d = 4; d < kRayCount; ++d) {
+    at = Neighbour(k, d);
+    if (HoldsAt(board_, at, King, attacker)) hit(at);
   }
   if (attacked && stopEarly) return true;
-  for (const Step& s : kLines) {
-    const int f = king.file + s.file;
-    const int r = king.rank + s.rank;
-    if (Holds(CellAt(board_, f, r), King, attacker)) hit(King, f, r);
+  const int pawnStep = attacker == White ? -1 : 1;
+  for (int d : kDiagonalNeighbours) {
+    at = Neighbour(k, d);
+    if (HoldsAt(board_, at, King, attacker) || (kRays[d].rank == pawnStep && HoldsAt(board_, at, Pawn, attacker))) {
+      hit(at);
+    }
   }
   if (attacked && stopEarly) return true;
-  const int pawnRank = attacker == White ? king.rank - 1 : king.rank + 1;
-  for (const Step& s : kDiagonalNeighbours) {
-    const int f = king.file + s.file;
-    const int r = king.rank + s.rank;
-    const BoardCell* c = CellAt(board_, f, r);
-    if (Holds(c, King, attacker) || (r == pawnRank && Holds(c, Pawn, attacker))) hit(c->kind, f, r);
-  }
-  if (attacked && stopEarly) return true;
-  for (const Step& s : kKnightSteps) {
-    const int f = king.file + s.file;
-    const int r = king.rank + s.rank;
-    if (Holds(CellAt(board_, f, r), Knight, attacker)) hit(Knight, f, r);
+  const Reach& knights = kGeometry.knight[k];
+  for (int i = 0; i < knights.count; ++i) {
+    if (HoldsAt(board_, knights.cells[i], Knight, attacker)) hit(knights.cells[i]);
   }
   return attacked;
 }
@@ -146,20 +131,19 @@ bool PositionModel::IsMate(uint8_t side) {
   for (int c = 0; c < 64; ++c) {
     const BoardCell& cell = board_.cells[c];
     if (cell.kind == King && cell.colour == side) {
-      king = Square{static_cast<int16_t>(c % 8 + 1), static_cast<int16_t>(c / 8 + 1)};
+      king = SquareOf(c);
       found = true;
     }
   }
   if (!found) Reporter().Report("9---Logic Error", 999, 5040);
 
   // Flight: play each king step out on the board and put both cells back.
-  for (const Step& s : kKingSteps) {
-    const int f = king.file + s.file;
-    const int r = king.rank + s.rank;
-    if (!OnBoard(f, r)) continue;
-    BoardCell& to = Cell(f, r);
+  const int k = CellIndex(king.file, king.rank);
+  const Reach& steps = kGeometry.king[k];
+  for (int i = 0; i < steps.count; ++i) {
+    BoardCell& to = board_.cells[steps.cells[i]];
     if (to.kind != NoPiece && to.colour == side) continue;
-    BoardCell& from = Cell(king.file, king.rank);
+    BoardCell& from = board_.cells[k];
     const BoardCell savedTo = to;
     const BoardCell savedFrom = from;
     to = from;

@@ -1,4 +1,38 @@
+#include <bit>
+
 #include "position/position_model.h"
+
+namespace {
+
+// The cells a half-move changes, each kept as it was before its first change,
+// so that a refused half-move is put back cell by cell.
+class CellLog {
+public:
+  explicit CellLog(Board& board) : board_(board) {}
+  BoardCell& Change(int cell) {
+    kept_[count_++] = {static_cast<uint8_t>(cell), board_.cells[cell]};
+    return board_.cells[cell];
+  }
+  void PutBack() {
+    while (count_ > 0) {
+      --count_;
+      board_.cells[kept_[count_].cell] = kept_[count_].was;
+    }
+  }
+
+private:
+  struct Kept {
+    uint8_t cell;
+    BoardCell was;
+  };
+  Board& board_;
+  // Any number of marker cells, then the taken pawn, origin, destination,
+  // both rook cells and the passed cell.
+  Kept kept_[64 + 6];
+  int count_ = 0;
+};
+
+}  // namespace
 
 void PositionModel::Execute() {
   MoveRecord& w = work_;
@@ -9,38 +43,41 @@ void PositionModel::Execute() {
   const uint8_t side = w.side;
   const uint8_t opponent = side == White ? Black : White;
   const int d = side == White ? -1 : 1;
-  const Board saved = board_;
+  CellLog log(board_);
+  const uint64_t markersBefore = markerCells_;
 
   if (w.pieceKind == Pawn && w.capture != 0 && Cell(w.toFile, w.toRank).marker != 0) {
     const int takenRank = w.toRank + d;
-    BoardCell& taken = Cell(w.toFile, takenRank);
+    BoardCell& taken = log.Change(CellIndex(w.toFile, takenRank));
     taken.kind = NoPiece;
     taken.colour = NoColour;
     w.enPassantCapture = static_cast<uint8_t>(w.toFile + 10 * takenRank);
   }
-  for (BoardCell& cell : board_.cells) {
-    if (cell.marker != 0) {
-      cell.colour = NoColour;
-      cell.marker = 0;
-    }
+  for (uint64_t rest = markerCells_; rest != 0; rest &= rest - 1) {
+    BoardCell& cell = log.Change(std::countr_zero(rest));
+    cell.colour = NoColour;
+    cell.marker = 0;
   }
-  BoardCell& origin = Cell(w.fromFile, w.fromRank);
-  Cell(w.toFile, w.toRank) = origin;
+  markerCells_ = 0;
+  BoardCell& origin = log.Change(CellIndex(w.fromFile, w.fromRank));
+  log.Change(CellIndex(w.toFile, w.toRank)) = origin;
   origin.kind = NoPiece;
   origin.colour = NoColour;
   if (w.pieceKind == CastlingKind) {
     const int rookFrom = w.castling == 1 ? 8 : 1;
     const int rookTo = w.castling == 1 ? 6 : 4;
-    BoardCell& rook = Cell(rookFrom, w.fromRank);
-    Cell(rookTo, w.fromRank) = rook;
+    BoardCell& rook = log.Change(CellIndex(rookFrom, w.fromRank));
+    log.Change(CellIndex(rookTo, w.fromRank)) = rook;
     rook.kind = NoPiece;
     rook.colour = NoColour;
   }
   if (w.pieceKind == Pawn) {
     if (w.toRank - w.fromRank == 2 || w.fromRank - w.toRank == 2) {
-      BoardCell& passed = Cell(w.fromFile, w.fromRank - d);
+      const int passedCell = CellIndex(w.fromFile, w.fromRank - d);
+      BoardCell& passed = log.Change(passedCell);
       passed.colour = side;
       passed.marker = 1;
+      markerCells_ = uint64_t{1} << passedCell;
     }
     if (w.promotion != 0) Cell(w.toFile, w.toRank).kind = w.promotion;
   }
@@ -60,7 +97,8 @@ void PositionModel::Execute() {
     }
   }
   if (w.failed != 0) {
-    board_ = saved;
+    log.PutBack();
+    markerCells_ = markersBefore;
     return;
   }
 

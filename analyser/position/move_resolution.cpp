@@ -1,20 +1,10 @@
 #include <cstdlib>
 
+#include "position/board_geometry.h"
 #include "position/position_model.h"
 #include "support/error_reports.h"
 
 namespace {
-
-struct Step {
-  int8_t file;
-  int8_t rank;
-};
-
-// Search orders; the order of discovery decides the candidate list.
-constexpr Step kKnightSteps[8] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr Step kDiagonals[4] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
-constexpr Step kLines[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-constexpr Step kKingSteps[8] = {{1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}};
 
 int PawnDirection(uint8_t side) { return side == White ? -1 : 1; }
 
@@ -141,14 +131,10 @@ void PositionModel::ResolveKnight() {
   const MoveRecord& w = work_;
   CandidateList found{};
   int16_t count = 0;
-  for (const Step& s : kKnightSteps) {
-    const int f = w.toFile + s.file;
-    const int r = w.toRank + s.rank;
-    if (!OnBoard(f, r)) continue;
-    const BoardCell& cell = Cell(f, r);
-    if (cell.kind == Knight && cell.colour == w.side) {
-      found[count++] = Square{static_cast<int16_t>(f), static_cast<int16_t>(r)};
-    }
+  const Reach& steps = kGeometry.knight[CellIndex(w.toFile, w.toRank)];
+  for (int i = 0; i < steps.count; ++i) {
+    const BoardCell& cell = board_.cells[steps.cells[i]];
+    if (cell.kind == Knight && cell.colour == w.side) found[count++] = SquareOf(steps.cells[i]);
   }
   EvaluateCandidates(count, found, NoPieceCanMove);
 }
@@ -160,28 +146,27 @@ void PositionModel::ResolveLinePiece() {
   CandidateList found{};
   int16_t count = 0;
   bool hidden = false;
-  auto walk = [&](const Step& s) {
+  const int to = CellIndex(w.toFile, w.toRank);
+  auto walk = [&](int direction) {
     bool blocked = false;
-    for (int f = w.toFile + s.file, r = w.toRank + s.rank; OnBoard(f, r); f += s.file, r += s.rank) {
-      const BoardCell& cell = Cell(f, r);
+    const int delta = RayDelta(direction);
+    for (int n = kGeometry.rayLength[to][direction], at = to + delta; n > 0; --n, at += delta) {
+      const BoardCell& cell = board_.cells[at];
       if (cell.kind == NoPiece) continue;
       const bool searched = cell.kind == kind && cell.colour == w.side;
       if (blocked) {
         hidden = hidden || searched;
       } else if (searched) {
-        found[count++] = Square{static_cast<int16_t>(f), static_cast<int16_t>(r)};
+        found[count++] = SquareOf(at);
         return;
       } else {
         blocked = true;  // look on: a piece of the kind behind it is hidden
       }
     }
   };
-  if (kind != Rook) {
-    for (const Step& s : kDiagonals) walk(s);
-  }
-  if (kind != Bishop) {
-    for (const Step& s : kLines) walk(s);
-  }
+  const int first = kind == Rook ? 4 : 0;  // the diagonals come first
+  const int last = kind == Bishop ? 4 : kRayCount;
+  for (int d = first; d < last; ++d) walk(d);
   EvaluateCandidates(count, found, hidden ? PathBlocked : NoPieceCanMove);
 }
 
@@ -189,14 +174,13 @@ void PositionModel::ResolveKing() {
   if (DestinationRefused()) return;
   MoveRecord& w = work_;
   bool found = false;
-  for (const Step& s : kKingSteps) {
-    const int f = w.toFile + s.file;
-    const int r = w.toRank + s.rank;
-    if (!OnBoard(f, r)) continue;
-    const BoardCell& cell = Cell(f, r);
+  const Reach& steps = kGeometry.king[CellIndex(w.toFile, w.toRank)];
+  for (int i = 0; i < steps.count; ++i) {
+    const BoardCell& cell = board_.cells[steps.cells[i]];
     if (cell.kind == King && cell.colour == w.side) {
-      w.fromFile = static_cast<int16_t>(f);
-      w.fromRank = static_cast<int16_t>(r);
+      const Square from = SquareOf(steps.cells[i]);
+      w.fromFile = from.file;
+      w.fromRank = from.rank;
       found = true;
       break;
     }

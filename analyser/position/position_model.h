@@ -141,6 +141,8 @@ public:
   void Reset(bool clearRecordedCount);
   // Copy of the board; clearMarker turns the marker cell into a plain empty cell.
   void GetBoard(bool clearMarker, Board& board) const;
+  // The board itself, marker cell included, valid until the next change.
+  const Board& CurrentBoard() const { return board_; }
   // The squares of the pieces of the last AmbiguousMove, in order found.
   void GetCandidates(int16_t& count, CandidateList& list) const;
   // Weighted sum of the board, a quick filter for equal positions.
@@ -208,6 +210,7 @@ private:
   int16_t candidateCount_ = 0;
   CandidateList candidates_{};
   Board board_{};
+  uint64_t markerCells_ = 0;  // bit c set when cell c has its marker set
   CastlingState castling_[2]{};
   Checker checkers_[kCheckerListSize]{};
   MoveRecord work_{};
