@@ -1,5 +1,8 @@
-// Replaying every game of a corpus file to its end through the move-notation
-// parser, as the replay loop does; reports half-moves per second.
+// Replaying every game of a corpus file through the move-notation parser:
+// to its end with the board read after each half-move, and through the
+// replay of the tree (ReplayGame: cutting the moves, playing them, packing
+// and hashing each position reached) to a ply limit. Reports half-moves per
+// second.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -11,19 +14,26 @@
 #include "games/move_text.h"
 #include "position/position_model.h"
 #include "run/console_window.h"
+#include "tree/game_replay.h"
 
 namespace {
 
 using GameMoves = std::vector<MoveText>;
 
 // The move texts of every game of the file, extracted once.
-std::vector<GameMoves> CollectionMoves(const char* file) {
+bool LoadQuietly(const char* file) {
   std::ostringstream quiet;
   std::istringstream enter("\n");
   SetConsoleStreams(&enter, &quiet);
-  std::vector<GameMoves> games;
   std::string message;
-  if (LoadGames(std::string(QUARNEL_TEST_DATA) + "/" + file, message)) {
+  const bool loaded = LoadGames(std::string(QUARNEL_TEST_DATA) + "/" + file, message);
+  SetConsoleStreams(nullptr, nullptr);
+  return loaded;
+}
+
+std::vector<GameMoves> CollectionMoves(const char* file) {
+  std::vector<GameMoves> games;
+  if (LoadQuietly(file)) {
     for (int g = 1; g <= Games().count; ++g) {
       const int16_t n = ExtractMoves(MaxPlies, GameAt(g));
       GameMoves moves;
@@ -32,7 +42,6 @@ std::vector<GameMoves> CollectionMoves(const char* file) {
     }
     FreeGames();
   }
-  SetConsoleStreams(nullptr, nullptr);
   return games;
 }
 
@@ -58,8 +67,34 @@ void BM_ReplayCollection(benchmark::State& state, const char* file) {
   state.counters["games"] = static_cast<double>(games.size());
 }
 
+void BM_ReplayGames(benchmark::State& state, const char* file, int16_t plies) {
+  if (!LoadQuietly(file)) {
+    state.SkipWithError("the collection did not load");
+    return;
+  }
+  ReplayWork work;
+  GameReplay replay;
+  int64_t halfMoves = 0;
+  bool allPlayed = true;
+  for (auto _ : state) {
+    for (int g = 1; g <= Games().count; ++g) {
+      ReplayGame(work, GameAt(g), plies, replay);
+      allPlayed = allPlayed && replay.fault.empty();
+      halfMoves += static_cast<int64_t>(replay.moves.size());
+      benchmark::DoNotOptimize(replay.keys.data());
+    }
+  }
+  if (!allPlayed) state.SkipWithError("a game did not replay");
+  state.SetItemsProcessed(halfMoves);
+  state.counters["games"] = Games().count;
+  FreeGames();
+}
+
 BENCHMARK_CAPTURE(BM_ReplayCollection, Capablanca, "Capablanca.pgn")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReplayCollection, CURIO, "CURIO.pgn")->Unit(benchmark::kMillisecond);
+// The ply limits of a large run and of the default mode.
+BENCHMARK_CAPTURE(BM_ReplayGames, Capablanca24, "Capablanca.pgn", 24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReplayGames, Capablanca8, "Capablanca.pgn", 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

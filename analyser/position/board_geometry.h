@@ -1,9 +1,10 @@
 #pragma once
 // The steps pieces move by, in the fixed search orders of the rules, and for
-// every cell (CellIndex) where they lead: a ray is walked by a constant cell
-// step for as many cells as lie before the edge, and the cells one knight or
-// king step away are listed. Computed once, at compile time, so that walking
-// the board needs no edge test.
+// every cell (CellIndex) where they lead: the cells of a ray up to the edge
+// as bits, and the cells one knight or king step away as a list. Computed
+// once, at compile time. With the occupied cells as bits, the first piece
+// on a ray is the nearest bit of both.
+#include <bit>
 #include <cstdint>
 
 #include "position/position_model.h"
@@ -33,7 +34,7 @@ struct Reach {
 };
 
 struct Geometry {
-  uint8_t rayLength[64][kRayCount];
+  uint64_t ray[64][kRayCount];
   Reach knight[64];
   Reach king[64];
 };
@@ -45,9 +46,9 @@ constexpr Geometry MakeGeometry() {
     const int file = cell % 8;
     const int rank = cell / 8;
     for (int d = 0; d < kRayCount; ++d) {
-      int length = 0;
-      while (inside(file + (length + 1) * kRays[d].file, rank + (length + 1) * kRays[d].rank)) ++length;
-      g.rayLength[cell][d] = static_cast<uint8_t>(length);
+      for (int f = file + kRays[d].file, r = rank + kRays[d].rank; inside(f, r); f += kRays[d].file, r += kRays[d].rank) {
+        g.ray[cell][d] |= uint64_t{1} << (8 * r + f);
+      }
     }
     auto list = [&](const Step* steps, Reach& reach) {
       for (int i = 0; i < 8; ++i) {
@@ -66,16 +67,18 @@ inline constexpr Geometry kGeometry = MakeGeometry();
 
 constexpr Square SquareOf(int cell) { return Square{static_cast<int16_t>(cell % 8 + 1), static_cast<int16_t>(cell / 8 + 1)}; }
 
+// The cell of the bits nearest to the start of ray direction.
+inline int Nearest(uint64_t bits, int direction) {
+  return RayDelta(direction) > 0 ? std::countr_zero(bits) : 63 - std::countl_zero(bits);
+}
+
 // The cell of the first piece on ray direction from cell, or -1 at the edge.
-inline int FirstPieceOnRay(const Board& board, int cell, int direction) {
-  const int delta = RayDelta(direction);
-  for (int n = kGeometry.rayLength[cell][direction], at = cell + delta; n > 0; --n, at += delta) {
-    if (board.cells[at].kind != NoPiece) return at;
-  }
-  return -1;
+inline int FirstPieceOnRay(uint64_t occupied, int cell, int direction) {
+  const uint64_t on = kGeometry.ray[cell][direction] & occupied;
+  return on == 0 ? -1 : Nearest(on, direction);
 }
 
 // The cell one step along ray direction from cell, or -1 off the board.
 inline int Neighbour(int cell, int direction) {
-  return kGeometry.rayLength[cell][direction] > 0 ? cell + RayDelta(direction) : -1;
+  return kGeometry.ray[cell][direction] != 0 ? cell + RayDelta(direction) : -1;
 }

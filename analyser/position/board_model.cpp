@@ -1,5 +1,6 @@
 #include <new>
 
+#include "position/packed_cells.h"
 #include "position/position_model.h"
 #include "support/error_reports.h"
 
@@ -40,13 +41,13 @@ void PositionModel::Reset(bool clearRecordedCount) {
   kingSquare_[0] = kingSquare_[1] = Square{0, 0};
   castling_[0] = castling_[1] = CastlingState{};
   board_ = Board{};
-  markerCells_ = 0;
   for (int file = 1; file <= 8; ++file) {
     Cell(file, 1) = {kBackRank[file - 1], White, 0};
     Cell(file, 2) = {Pawn, White, 0};
     Cell(file, 7) = {Pawn, Black, 0};
     Cell(file, 8) = {kBackRank[file - 1], Black, 0};
   }
+  RefreshAll();
 }
 
 void PositionModel::SetPosition(const Board& board, int16_t plyCount) { RestoreState({board, {}, plyCount}); }
@@ -56,12 +57,26 @@ PlayState PositionModel::SaveState() const { return {board_, {castling_[0], cast
 void PositionModel::RestoreState(const PlayState& state) {
   Reset(true);
   board_ = state.board;
-  for (int c = 0; c < 64; ++c) {
-    if (board_.cells[c].marker != 0) markerCells_ |= uint64_t{1} << c;
-  }
+  RefreshAll();
   castling_[0] = state.castling[0];
   castling_[1] = state.castling[1];
   plyCount_ = state.plyCount;
+}
+
+void PositionModel::Refresh(int c) {
+  const uint64_t bit = uint64_t{1} << c;
+  occupied_ = board_.cells[c].kind != NoPiece ? occupied_ | bit : occupied_ & ~bit;
+  SetSquareCode(packed_, c, SquareCode(board_.cells[c]));
+}
+
+void PositionModel::RefreshAll() {
+  occupied_ = 0;
+  markerCells_ = 0;
+  for (int c = 0; c < 64; ++c) {
+    if (board_.cells[c].kind != NoPiece) occupied_ |= uint64_t{1} << c;
+    if (board_.cells[c].marker != 0) markerCells_ |= uint64_t{1} << c;
+  }
+  packed_ = PackCells(board_);
 }
 
 void PositionModel::GetBoard(bool clearMarker, Board& board) const {

@@ -21,18 +21,18 @@ bool HoldsAt(const Board& board, int cell, uint8_t kind, uint8_t colour) {
 
 // Whether the first piece on ray direction is a bishop or queen (diagonals)
 // or a rook or queen (lines) of side; at is its cell.
-bool LinePieceOnRay(const Board& board, int cell, int direction, uint8_t side, int& at) {
-  at = FirstPieceOnRay(board, cell, direction);
+bool LinePieceOnRay(const Board& board, uint64_t occupied, int cell, int direction, uint8_t side, int& at) {
+  at = FirstPieceOnRay(occupied, cell, direction);
   const uint8_t kind = direction < 4 ? Bishop : Rook;
   return HoldsAt(board, at, kind, side) || HoldsAt(board, at, Queen, side);
 }
 
 // Whether a bishop, rook, queen or knight of side could move to the square.
-bool PieceReaches(const Board& board, uint8_t side, int file, int rank) {
+bool PieceReaches(const Board& board, uint64_t occupied, uint8_t side, int file, int rank) {
   const int cell = CellIndex(file, rank);
   int at = -1;
   for (int d = 0; d < kRayCount; ++d) {
-    if (LinePieceOnRay(board, cell, d, side, at)) return true;
+    if (LinePieceOnRay(board, occupied, cell, d, side, at)) return true;
   }
   const Reach& knights = kGeometry.knight[cell];
   for (int i = 0; i < knights.count; ++i) {
@@ -42,16 +42,16 @@ bool PieceReaches(const Board& board, uint8_t side, int file, int rank) {
 }
 
 // Whether a piece of side other than the king can take on the square.
-bool CanCapture(const Board& board, uint8_t side, int file, int rank) {
-  if (PieceReaches(board, side, file, rank)) return true;
+bool CanCapture(const Board& board, uint64_t occupied, uint8_t side, int file, int rank) {
+  if (PieceReaches(board, occupied, side, file, rank)) return true;
   const int pawnRank = side == White ? rank - 1 : rank + 1;
   return Holds(CellAt(board, file - 1, pawnRank), Pawn, side) ||
          Holds(CellAt(board, file + 1, pawnRank), Pawn, side);
 }
 
 // Whether a piece of side other than the king can step onto the empty square.
-bool CanBlock(const Board& board, uint8_t side, int file, int rank) {
-  if (PieceReaches(board, side, file, rank)) return true;
+bool CanBlock(const Board& board, uint64_t occupied, uint8_t side, int file, int rank) {
+  if (PieceReaches(board, occupied, side, file, rank)) return true;
   const int back = side == White ? -1 : 1;
   if (Holds(CellAt(board, file, rank + back), Pawn, side)) return true;
   const int doubleStepRank = side == White ? 4 : 5;
@@ -73,7 +73,8 @@ bool PositionModel::FindKing(uint8_t side, Square& square) {
       return true;
     }
   }
-  for (int c = 0; c < 64; ++c) {
+  for (uint64_t rest = occupied_; rest != 0; rest &= rest - 1) {
+    const int c = std::countr_zero(rest);
     const BoardCell& cell = board_.cells[c];
     if (cell.kind == King && cell.colour == side) {
       square = SquareOf(c);
@@ -101,7 +102,7 @@ bool PositionModel::InCheck(uint8_t side, bool listAll) {
   const bool stopEarly = !listAll;
   int at = -1;
   for (int d = 0; d < kRayCount; ++d) {
-    if (LinePieceOnRay(board_, k, d, attacker, at)) hit(at);
+    if (LinePieceOnRay(board_, occupied_, k, d, attacker, at)) hit(at);
     if (d == 3 && attacked && stopEarly) return true;  // the diagonals are one group
   }
   if (attacked && stopEarly) return true;
@@ -128,10 +129,11 @@ bool PositionModel::InCheck(uint8_t side, bool listAll) {
 bool PositionModel::IsMate(uint8_t side) {
   Square king{};
   bool found = false;
-  for (int c = 0; c < 64; ++c) {
+  for (uint64_t rest = occupied_; rest != 0; rest &= rest - 1) {
+    const int c = std::countr_zero(rest);
     const BoardCell& cell = board_.cells[c];
     if (cell.kind == King && cell.colour == side) {
-      king = SquareOf(c);
+      king = SquareOf(c);  // the last one found
       found = true;
     }
   }
@@ -149,9 +151,13 @@ bool PositionModel::IsMate(uint8_t side) {
     to = from;
     from.kind = NoPiece;
     from.colour = NoColour;
+    Refresh(k);
+    Refresh(steps.cells[i]);
     const bool stillAttacked = InCheck(side, false);
     to = savedTo;
     from = savedFrom;
+    Refresh(k);
+    Refresh(steps.cells[i]);
     if (!stillAttacked) return false;
   }
 
@@ -159,18 +165,18 @@ bool PositionModel::IsMate(uint8_t side) {
   if (checkerCount_ < 1 || checkerCount_ > kCheckerListSize) Reporter().Report("9---Logic Error", 999, 5050);
   if (checkerCount_ >= 2) return true;
   const Checker checker = checkers_[0];
-  if (checker.kind == Knight || checker.kind == Pawn) return !CanCapture(board_, side, checker.file, checker.rank);
+  if (checker.kind == Knight || checker.kind == Pawn) return !CanCapture(board_, occupied_, side, checker.file, checker.rank);
   if (checker.kind != Bishop && checker.kind != Rook && checker.kind != Queen) return true;
 
   const int df = king.file - checker.file;
   const int dr = king.rank - checker.rank;
   if (df != 0 && dr != 0 && df != dr && df != -dr) Reporter().Report("9---Logic Error", 999, 5030);
-  if (CanCapture(board_, side, checker.file, checker.rank)) return false;
+  if (CanCapture(board_, occupied_, side, checker.file, checker.rank)) return false;
   const int stepFile = Towards(checker.file, king.file);
   const int stepRank = Towards(checker.rank, king.rank);
   for (int f = checker.file + stepFile, r = checker.rank + stepRank; f != king.file || r != king.rank;
        f += stepFile, r += stepRank) {
-    if (CanBlock(board_, side, f, r)) return false;
+    if (CanBlock(board_, occupied_, side, f, r)) return false;
   }
   return true;
 }

@@ -13,6 +13,8 @@ public:
     kept_[count_++] = {static_cast<uint8_t>(cell), board_.cells[cell]};
     return board_.cells[cell];
   }
+  int Count() const { return count_; }
+  int CellAt(int i) const { return kept_[i].cell; }
   void PutBack() {
     while (count_ > 0) {
       --count_;
@@ -45,6 +47,8 @@ void PositionModel::Execute() {
   const int d = side == White ? -1 : 1;
   CellLog log(board_);
   const uint64_t markersBefore = markerCells_;
+  const uint64_t occupiedBefore = occupied_;
+  const PackedCells packedBefore = packed_;
 
   if (w.pieceKind == Pawn && w.capture != 0 && Cell(w.toFile, w.toRank).marker != 0) {
     const int takenRank = w.toRank + d;
@@ -81,6 +85,7 @@ void PositionModel::Execute() {
     }
     if (w.promotion != 0) Cell(w.toFile, w.toRank).kind = w.promotion;
   }
+  for (int i = 0; i < log.Count(); ++i) Refresh(log.CellAt(i));
 
   if (InCheck(side, false)) {
     Refuse(KingLeftInCheck);
@@ -99,6 +104,8 @@ void PositionModel::Execute() {
   if (w.failed != 0) {
     log.PutBack();
     markerCells_ = markersBefore;
+    occupied_ = occupiedBefore;
+    packed_ = packedBefore;
     return;
   }
 

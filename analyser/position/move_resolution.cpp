@@ -149,10 +149,10 @@ void PositionModel::ResolveLinePiece() {
   const int to = CellIndex(w.toFile, w.toRank);
   auto walk = [&](int direction) {
     bool blocked = false;
-    const int delta = RayDelta(direction);
-    for (int n = kGeometry.rayLength[to][direction], at = to + delta; n > 0; --n, at += delta) {
+    for (uint64_t on = kGeometry.ray[to][direction] & occupied_; on != 0;) {
+      const int at = Nearest(on, direction);
+      on &= ~(uint64_t{1} << at);
       const BoardCell& cell = board_.cells[at];
-      if (cell.kind == NoPiece) continue;
       const bool searched = cell.kind == kind && cell.colour == w.side;
       if (blocked) {
         hidden = hidden || searched;
@@ -261,16 +261,22 @@ void PositionModel::ResolveCastling() {
     return;
   }
   // Stand the king on each square it crosses and lands on.
-  const Board saved = board_;
-  Cell(5, home) = BoardCell{0, 0, 0};
   const int passed = kingSide ? 6 : 4;
-  Cell(passed, home) = BoardCell{King, w.side, 0};
+  const int files[3] = {5, passed, w.toFile};
+  BoardCell kept[3];
+  for (int i = 0; i < 3; ++i) kept[i] = Cell(files[i], home);
+  auto place = [&](int file, BoardCell cell) {
+    Cell(file, home) = cell;
+    Refresh(CellIndex(file, home));
+  };
+  place(5, BoardCell{0, 0, 0});
+  place(passed, BoardCell{King, w.side, 0});
   if (InCheck(w.side, false)) {
     Refuse(CastlingThroughCheck);
   } else {
-    Cell(passed, home) = BoardCell{0, 0, 0};
-    Cell(w.toFile, home) = BoardCell{King, w.side, 0};
+    place(passed, BoardCell{0, 0, 0});
+    place(w.toFile, BoardCell{King, w.side, 0});
     if (InCheck(w.side, false)) Refuse(CastlingThroughCheck);
   }
-  board_ = saved;
+  for (int i = 0; i < 3; ++i) place(files[i], kept[i]);
 }

@@ -40,6 +40,12 @@ struct Board {
 static_assert(sizeof(BoardCell) == 3);
 static_assert(sizeof(Board) == 192);
 
+// The board in 32 bytes, two 4-bit square codes a byte: byte i holds rank
+// i/4 + 1, files 2*(i%4)+1 (high half) and the one after it (low half). The
+// codes are those of packed_cells.h.
+constexpr int kPackedCellsSize = 32;
+using PackedCells = std::array<uint8_t, kPackedCellsSize>;
+
 constexpr int CellIndex(int file, int rank) { return 8 * (rank - 1) + (file - 1); }
 constexpr bool OnBoard(int file, int rank) {
   return file >= 1 && file <= 8 && rank >= 1 && rank <= 8;
@@ -143,6 +149,8 @@ public:
   void GetBoard(bool clearMarker, Board& board) const;
   // The board itself, marker cell included, valid until the next change.
   const Board& CurrentBoard() const { return board_; }
+  // The board packed, kept up to date with every half-move played.
+  const PackedCells& Packed() const { return packed_; }
   // The squares of the pieces of the last AmbiguousMove, in order found.
   void GetCandidates(int16_t& count, CandidateList& list) const;
   // Weighted sum of the board, a quick filter for equal positions.
@@ -202,6 +210,10 @@ private:
   void EvaluateCandidates(int16_t count, const CandidateList& found, MoveStatus none);
   // The king of side, from the cache when it is still right.
   bool FindKing(uint8_t side, Square& square);
+  // Brings the occupied bits and the packed board in line with cell c.
+  void Refresh(int c);
+  // Brings the marker, occupied bits and packed board in line with the board.
+  void RefreshAll();
 
   std::unique_ptr<MoveRecord[]> history_;
   int16_t plyCount_ = 0;
@@ -211,6 +223,8 @@ private:
   CandidateList candidates_{};
   Board board_{};
   uint64_t markerCells_ = 0;  // bit c set when cell c has its marker set
+  uint64_t occupied_ = 0;     // bit c set when cell c holds a piece
+  PackedCells packed_{};
   CastlingState castling_[2]{};
   Checker checkers_[kCheckerListSize]{};
   MoveRecord work_{};

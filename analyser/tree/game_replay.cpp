@@ -14,14 +14,14 @@ void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameRepl
   out.cause = LeftOutCause::BadMove;
   out.result = game.result;
   out.extracted = ExtractMoves(plies, game, work.cells);
-  out.keys.push_back(KeyOf(model.CurrentBoard(), 1, work.hash));
+  out.keys.push_back(KeyOf(model.Packed(), 1, work.hash));
   for (int16_t p = 1; p <= out.extracted; ++p) {
     const MoveText& move = work.cells.cells[p - 1];
     if (!ApplyMoveText(model, TextOf(move)).played) {
       out.fault = "Bad move: " + std::string(TextOf(move));
       return;
     }
-    out.keys.push_back(KeyOf(model.CurrentBoard(), p, work.hash));
+    out.keys.push_back(KeyOf(model.Packed(), p, work.hash));
     out.moves.push_back(move);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "position/packed_cells.h"
 #include "run/run_state.h"
 
 PositionTable& Positions() {
@@ -103,19 +104,7 @@ void ReleasePositions(PositionTable& table) {
   std::vector<PositionIndexEntry>().swap(table.index);
 }
 
-static uint8_t SquareCode(const BoardCell& cell) {
-  if (cell.kind == NoPiece) return 0;
-  return static_cast<uint8_t>(2 * cell.kind + cell.colour - 1);
-}
-
-PackedBoard PackBoard(const Board& board) {
-  PackedBoard packed{};
-  for (int i = 0; i < kPackedBoardSize; ++i) {
-    const BoardCell* pair = &board.cells[2 * i];  // rank i/4+1, files 2*(i%4)+1 and +2
-    packed[i] = static_cast<uint8_t>(SquareCode(pair[0]) << 4 | SquareCode(pair[1]));
-  }
-  return packed;
-}
+PackedBoard PackBoard(const Board& board) { return PackCells(board); }
 
 int SlotOf(const PackedBoard& packed) {
   int sum = 0;
@@ -131,13 +120,15 @@ uint64_t HashPosition(const PackedBoard& board, uint8_t sideFlag) {
   return h;
 }
 
-PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash) {
+PositionKey KeyOf(const PackedBoard& packed, int32_t ply, PositionHash hash) {
   PositionKey key;
-  key.board = PackBoard(board);
+  key.board = packed;
   key.sideFlag = ply % 2 != 0 ? 1 : 0;
   key.hash = hash(key.board, key.sideFlag);
   return key;
 }
+
+PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash) { return KeyOf(PackBoard(board), ply, hash); }
 
 PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game) {
   RunState& state = State();

@@ -113,6 +113,7 @@ PackedBoard PackBoard(const Board& board);
 int SlotOf(const PackedBoard& packed);
 // The key of a board reached under ply.
 PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash = HashPosition);
+PositionKey KeyOf(const PackedBoard& packed, int32_t ply, PositionHash hash = HashPosition);
 
 // Looks the position up and stores it if it is new; sets
 // RunState::currentPosition and the new-position flag. Counts the game
