@@ -37,6 +37,11 @@ struct Geometry {
   uint64_t ray[64][kRayCount];
   Reach knight[64];
   Reach king[64];
+  // The same cells as bits, and the cells from which a White ([0]) or Black
+  // ([1]) pawn takes on the cell.
+  uint64_t knightCells[64];
+  uint64_t kingCells[64];
+  uint64_t pawnTakers[2][64];
 };
 
 constexpr Geometry MakeGeometry() {
@@ -59,6 +64,14 @@ constexpr Geometry MakeGeometry() {
     };
     list(kKnightSteps, g.knight[cell]);
     list(kKingSteps, g.king[cell]);
+    for (int i = 0; i < g.knight[cell].count; ++i) g.knightCells[cell] |= uint64_t{1} << g.knight[cell].cells[i];
+    for (int i = 0; i < g.king[cell].count; ++i) g.kingCells[cell] |= uint64_t{1} << g.king[cell].cells[i];
+    for (int colour = 0; colour < 2; ++colour) {
+      const int r = colour == 0 ? rank - 1 : rank + 1;
+      for (int f : {file - 1, file + 1}) {
+        if (inside(f, r)) g.pawnTakers[colour][cell] |= uint64_t{1} << (8 * r + f);
+      }
+    }
   }
   return g;
 }

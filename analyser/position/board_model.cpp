@@ -65,15 +65,17 @@ void PositionModel::RestoreState(const PlayState& state) {
 
 void PositionModel::Refresh(int c) {
   const uint64_t bit = uint64_t{1} << c;
-  occupied_ = board_.cells[c].kind != NoPiece ? occupied_ | bit : occupied_ & ~bit;
-  SetSquareCode(packed_, c, SquareCode(board_.cells[c]));
+  const uint8_t code = SquareCode(board_.cells[c]);
+  byCode_[SquareCodeAt(packed_, c)] &= ~bit;
+  byCode_[code & 15] |= bit;
+  SetSquareCode(packed_, c, code);
 }
 
 void PositionModel::RefreshAll() {
-  occupied_ = 0;
   markerCells_ = 0;
+  for (uint64_t& cells : byCode_) cells = 0;
   for (int c = 0; c < 64; ++c) {
-    if (board_.cells[c].kind != NoPiece) occupied_ |= uint64_t{1} << c;
+    byCode_[SquareCode(board_.cells[c]) & 15] |= uint64_t{1} << c;
     if (board_.cells[c].marker != 0) markerCells_ |= uint64_t{1} << c;
   }
   packed_ = PackCells(board_);

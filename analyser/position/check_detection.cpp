@@ -73,16 +73,11 @@ bool PositionModel::FindKing(uint8_t side, Square& square) {
       return true;
     }
   }
-  for (uint64_t rest = occupied_; rest != 0; rest &= rest - 1) {
-    const int c = std::countr_zero(rest);
-    const BoardCell& cell = board_.cells[c];
-    if (cell.kind == King && cell.colour == side) {
-      square = SquareOf(c);
-      kingSquare_[side - 1] = square;
-      return true;
-    }
-  }
-  return false;
+  const uint64_t kings = Pieces(King, side);
+  if (kings == 0) return false;
+  square = SquareOf(std::countr_zero(kings));  // the first in cell order
+  kingSquare_[side - 1] = square;
+  return true;
 }
 
 bool PositionModel::InCheck(uint8_t side, bool listAll) {
@@ -100,28 +95,42 @@ bool PositionModel::InCheck(uint8_t side, bool listAll) {
     }
   };
   const bool stopEarly = !listAll;
-  int at = -1;
+  // The bits tell whether a group holds an attacker at all; only then are its
+  // cells looked at, in the group's order.
+  const uint64_t occupied = Occupied();
+  const uint64_t queens = Pieces(Queen, attacker);
   for (int d = 0; d < kRayCount; ++d) {
-    if (LinePieceOnRay(board_, occupied_, k, d, attacker, at)) hit(at);
+    const uint64_t movers = queens | Pieces(d < 4 ? Bishop : Rook, attacker);
+    const uint64_t ray = kGeometry.ray[k][d];
+    if ((ray & movers) != 0) {
+      const int at = Nearest(ray & occupied, d);
+      if ((movers >> at & 1) != 0) hit(at);
+    }
     if (d == 3 && attacked && stopEarly) return true;  // the diagonals are one group
   }
   if (attacked && stopEarly) return true;
-  for (int d = 4; d < kRayCount; ++d) {
-    at = Neighbour(k, d);
-    if (HoldsAt(board_, at, King, attacker)) hit(at);
-  }
-  if (attacked && stopEarly) return true;
-  const int pawnStep = attacker == White ? -1 : 1;
-  for (int d : kDiagonalNeighbours) {
-    at = Neighbour(k, d);
-    if (HoldsAt(board_, at, King, attacker) || (kRays[d].rank == pawnStep && HoldsAt(board_, at, Pawn, attacker))) {
-      hit(at);
+  const uint64_t pawns = Pieces(Pawn, attacker) & kGeometry.pawnTakers[attacker - 1][k];
+  if (((kGeometry.kingCells[k] & Pieces(King, attacker)) | pawns) != 0) {
+    for (int d = 4; d < kRayCount; ++d) {
+      const int at = Neighbour(k, d);
+      if (HoldsAt(board_, at, King, attacker)) hit(at);
     }
+    if (attacked && stopEarly) return true;
+    const int pawnStep = attacker == White ? -1 : 1;
+    for (int d : kDiagonalNeighbours) {
+      const int at = Neighbour(k, d);
+      if (HoldsAt(board_, at, King, attacker) ||
+          (kRays[d].rank == pawnStep && HoldsAt(board_, at, Pawn, attacker))) {
+        hit(at);
+      }
+    }
+    if (attacked && stopEarly) return true;
   }
-  if (attacked && stopEarly) return true;
-  const Reach& knights = kGeometry.knight[k];
-  for (int i = 0; i < knights.count; ++i) {
-    if (HoldsAt(board_, knights.cells[i], Knight, attacker)) hit(knights.cells[i]);
+  if ((kGeometry.knightCells[k] & Pieces(Knight, attacker)) != 0) {
+    const Reach& knights = kGeometry.knight[k];
+    for (int i = 0; i < knights.count; ++i) {
+      if (HoldsAt(board_, knights.cells[i], Knight, attacker)) hit(knights.cells[i]);
+    }
   }
   return attacked;
 }
@@ -129,13 +138,10 @@ bool PositionModel::InCheck(uint8_t side, bool listAll) {
 bool PositionModel::IsMate(uint8_t side) {
   Square king{};
   bool found = false;
-  for (uint64_t rest = occupied_; rest != 0; rest &= rest - 1) {
-    const int c = std::countr_zero(rest);
-    const BoardCell& cell = board_.cells[c];
-    if (cell.kind == King && cell.colour == side) {
-      king = SquareOf(c);  // the last one found
-      found = true;
-    }
+  const uint64_t kings = Pieces(King, side);
+  if (kings != 0) {
+    king = SquareOf(63 - std::countl_zero(kings));  // the last in cell order
+    found = true;
   }
   if (!found) Reporter().Report("9---Logic Error", 999, 5040);
 
@@ -165,18 +171,18 @@ bool PositionModel::IsMate(uint8_t side) {
   if (checkerCount_ < 1 || checkerCount_ > kCheckerListSize) Reporter().Report("9---Logic Error", 999, 5050);
   if (checkerCount_ >= 2) return true;
   const Checker checker = checkers_[0];
-  if (checker.kind == Knight || checker.kind == Pawn) return !CanCapture(board_, occupied_, side, checker.file, checker.rank);
+  if (checker.kind == Knight || checker.kind == Pawn) return !CanCapture(board_, Occupied(), side, checker.file, checker.rank);
   if (checker.kind != Bishop && checker.kind != Rook && checker.kind != Queen) return true;
 
   const int df = king.file - checker.file;
   const int dr = king.rank - checker.rank;
   if (df != 0 && dr != 0 && df != dr && df != -dr) Reporter().Report("9---Logic Error", 999, 5030);
-  if (CanCapture(board_, occupied_, side, checker.file, checker.rank)) return false;
+  if (CanCapture(board_, Occupied(), side, checker.file, checker.rank)) return false;
   const int stepFile = Towards(checker.file, king.file);
   const int stepRank = Towards(checker.rank, king.rank);
   for (int f = checker.file + stepFile, r = checker.rank + stepRank; f != king.file || r != king.rank;
        f += stepFile, r += stepRank) {
-    if (CanBlock(board_, occupied_, side, f, r)) return false;
+    if (CanBlock(board_, Occupied(), side, f, r)) return false;
   }
   return true;
 }

@@ -16,10 +16,7 @@ public:
   int Count() const { return count_; }
   int CellAt(int i) const { return kept_[i].cell; }
   void PutBack() {
-    while (count_ > 0) {
-      --count_;
-      board_.cells[kept_[count_].cell] = kept_[count_].was;
-    }
+    for (int i = count_ - 1; i >= 0; --i) board_.cells[kept_[i].cell] = kept_[i].was;
   }
 
 private:
@@ -47,8 +44,6 @@ void PositionModel::Execute() {
   const int d = side == White ? -1 : 1;
   CellLog log(board_);
   const uint64_t markersBefore = markerCells_;
-  const uint64_t occupiedBefore = occupied_;
-  const PackedCells packedBefore = packed_;
 
   if (w.pieceKind == Pawn && w.capture != 0 && Cell(w.toFile, w.toRank).marker != 0) {
     const int takenRank = w.toRank + d;
@@ -103,9 +98,8 @@ void PositionModel::Execute() {
   }
   if (w.failed != 0) {
     log.PutBack();
+    for (int i = 0; i < log.Count(); ++i) Refresh(log.CellAt(i));
     markerCells_ = markersBefore;
-    occupied_ = occupiedBefore;
-    packed_ = packedBefore;
     return;
   }
 

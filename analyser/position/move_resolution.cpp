@@ -149,7 +149,7 @@ void PositionModel::ResolveLinePiece() {
   const int to = CellIndex(w.toFile, w.toRank);
   auto walk = [&](int direction) {
     bool blocked = false;
-    for (uint64_t on = kGeometry.ray[to][direction] & occupied_; on != 0;) {
+    for (uint64_t on = kGeometry.ray[to][direction] & Occupied(); on != 0;) {
       const int at = Nearest(on, direction);
       on &= ~(uint64_t{1} << at);
       const BoardCell& cell = board_.cells[at];

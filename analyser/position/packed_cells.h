@@ -17,4 +17,9 @@ inline void SetSquareCode(PackedCells& packed, int c, uint8_t code) {
   pair = c % 2 == 0 ? static_cast<uint8_t>((pair & 0x0f) | code << 4) : static_cast<uint8_t>((pair & 0xf0) | code);
 }
 
+// The code of cell c.
+inline uint8_t SquareCodeAt(const PackedCells& packed, int c) {
+  return c % 2 == 0 ? static_cast<uint8_t>(packed[c / 2] >> 4) : static_cast<uint8_t>(packed[c / 2] & 0x0f);
+}
+
 PackedCells PackCells(const Board& board);

@@ -210,10 +210,13 @@ private:
   void EvaluateCandidates(int16_t count, const CandidateList& found, MoveStatus none);
   // The king of side, from the cache when it is still right.
   bool FindKing(uint8_t side, Square& square);
-  // Brings the occupied bits and the packed board in line with cell c.
+  // Brings the cell bits and the packed board in line with cell c.
   void Refresh(int c);
-  // Brings the marker, occupied bits and packed board in line with the board.
+  // Brings the marker, cell bits and packed board in line with the board.
   void RefreshAll();
+  uint64_t Occupied() const { return ~byCode_[0]; }
+  // The cells of the pieces of a kind and colour.
+  uint64_t Pieces(uint8_t kind, uint8_t colour) const { return byCode_[(2 * kind + colour - 1) & 15]; }
 
   std::unique_ptr<MoveRecord[]> history_;
   int16_t plyCount_ = 0;
@@ -223,7 +226,9 @@ private:
   CandidateList candidates_{};
   Board board_{};
   uint64_t markerCells_ = 0;  // bit c set when cell c has its marker set
-  uint64_t occupied_ = 0;     // bit c set when cell c holds a piece
+  // Bit c set in the entry of the square code of cell c (packed_cells.h):
+  // entry 0 holds the empty cells, the others the pieces of a kind and colour.
+  uint64_t byCode_[16]{};
   PackedCells packed_{};
   CastlingState castling_[2]{};
   Checker checkers_[kCheckerListSize]{};
