@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "games/char_runs.h"
 #include "games/move_text.h"
 #include "support/error_reports.h"
 #include "support/text_utils.h"
@@ -9,13 +8,61 @@ namespace {
 
 MoveCells dialogueCells;
 
+// The move section as the cutting reads it, from the game text at start: a
+// line end after a dot (a run of them included) is left out, so that a move
+// number at a line end reads as one with the move on the next line, and
+// every other line end reads as a blank. Characters are made ready in ready
+// as the cutting reaches them, so that a few plies of a long game read only
+// its start.
+class SectionText {
+public:
+  SectionText(const std::string& text, std::size_t start, std::string& ready)
+      : text_(text), next_(start), ready_(ready) {
+    ready_.clear();
+    leftOut_ = LeftOut(text, start);
+    size_ = static_cast<int>(text.size() - start) - leftOut_;
+  }
+  // The number of line ends left out, and the length of the text as read.
+  int LeftOutCount() const { return leftOut_; }
+  int Size() const { return size_; }
+  // Character i as read, '\0' past the end.
+  char At(int i) {
+    if (i >= size_) return '\0';
+    while (static_cast<int>(ready_.size()) <= i) {
+      const char c = text_[next_++];
+      if (c == '\r' && lastKept_ == '.') continue;
+      lastKept_ = c;
+      ready_.push_back(c == '\r' ? ' ' : c);
+    }
+    return ready_[i];
+  }
+
+private:
+  static int LeftOut(const std::string& text, std::size_t start) {
+    int count = 0;
+    for (std::size_t at = text.find('\r', start); at != std::string::npos; at = text.find('\r', at + 1)) {
+      std::size_t back = at;
+      while (back > start && text[back - 1] == '\r') --back;
+      if (back > start && text[back - 1] == '.') ++count;
+    }
+    return count;
+  }
+
+  const std::string& text_;
+  std::size_t next_;
+  std::string& ready_;
+  int leftOut_ = 0;
+  int size_ = 0;
+  char lastKept_ = '\0';
+};
+
 // After the blank at i that ended Black's move: do digits follow up to a dot,
 // a blank or the end of the move section?
-bool MoveNumberFollows(const std::string& g, int i, int end) {
-  if (g[i] != ' ') Terminate("Logic (darerozar) 375");
+bool MoveNumberFollows(SectionText& g, int i, int end) {
+  if (g.At(i) != ' ') Terminate("Logic (darerozar) 375");
   int k = i + 1;
-  while (k < end && IsDigit(g[k])) ++k;
-  return k == end || g[k] == '.' || g[k] == ' ';
+  while (k < end && IsDigit(g.At(k))) ++k;
+  return k == end || g.At(k) == '.' || g.At(k) == ' ';
 }
 
 enum class Expect { MoveNumber, WhiteMove, BlackMove };
@@ -38,24 +85,17 @@ const MoveText& ExtractedMove(int16_t n) { return dialogueCells.cells[n - 1]; }
 int16_t ExtractMoves(int16_t limit, const GameEntry& game) { return ExtractMoves(limit, game, dialogueCells); }
 
 int16_t ExtractMoves(int16_t limit, const GameEntry& game, MoveCells& into) {
-  std::string& work = into.work;  // the move section being cut, with separator and token
   int16_t inForce = std::min(limit, MaxPlies);
   if (inForce <= 0) return 0;
-  work.assign(game.text, game.moveStart, std::string::npos);
-  // A move number at a line end reads as one with the move on the next line.
-  int end = game.moveLength - DropRunsAfter(work, '\r', '.');
-  end = std::min(end, static_cast<int>(work.size()));
-  int lastLineEnd = std::min<int>(game.moveLength, static_cast<int>(work.size()) - 1);
-  for (int i = 0; i <= lastLineEnd; ++i) {
-    if (work[i] == '\r') work[i] = ' ';
-  }
+  SectionText work(game.text, static_cast<std::size_t>(game.moveStart), into.work);
+  const int end = std::min(game.moveLength - work.LeftOutCount(), work.Size());
 
   int16_t n = 0;
   Expect state = Expect::MoveNumber;
   char token[MoveTextMax];
   std::size_t tokenLength = 0;
   for (int i = 0; i <= end; ++i) {
-    char c = i < static_cast<int>(work.size()) ? work[i] : '\0';
+    char c = work.At(i);
     if (state == Expect::MoveNumber) {
       if (c == ' ' || c == '.') {
         tokenLength = 0;
@@ -72,7 +112,7 @@ int16_t ExtractMoves(int16_t limit, const GameEntry& game, MoveCells& into) {
     tokenLength = 0;
     // A run of separators after a move counts as one: removing a comment that
     // began a line leaves a line end and a blank together.
-    while (i < end && work[i + 1] == ' ') ++i;
+    while (i < end && work.At(i + 1) == ' ') ++i;
     if (i == end) break;  // nothing but separators up to the result
     if (state == Expect::WhiteMove) {
       state = Expect::BlackMove;
