@@ -153,16 +153,20 @@ void MarkDeleted(Transition& t) {
 struct TransitionScan {
   std::vector<Transition>& records;
   int count;
-  std::vector<int> blockStart;  // first record with from >= x, for x = 0..P+1
+  ParallelTable<int> blockStart;  // first record with from >= x, for x = 0..P+1
   int firstDeleted;
 
+  // The records are sorted by from, so the first with from >= x is where
+  // from passes x; each record sets the x its from passes.
   TransitionScan(std::vector<Transition>& table, int n, int positions)
-      : records(table), count(n), blockStart(positions + 3, n + 1), firstDeleted(n + 1) {
-    for (int t = n; t >= 1; --t) {
-      const int from = records[t].from;
-      if (from >= 0 && from <= positions + 1) blockStart[from] = t;
-    }
-    for (int x = positions + 1; x >= 0; --x) blockStart[x] = std::min(blockStart[x], blockStart[x + 1]);
+      : records(table), count(n), blockStart(positions + 3), firstDeleted(n + 1) {
+    const int32_t beyond = positions + 2;
+    const auto fromAt = [&](int64_t t) { return t > n ? beyond : std::clamp(records[t].from, 0, beyond); };
+    ForEachRange(1, n + 2, [&](int64_t first, int64_t last) {
+      for (int64_t t = first; t < last; ++t) {
+        for (int32_t x = t == 1 ? 0 : fromAt(t - 1) + 1; x <= fromAt(t); ++x) blockStart[x] = static_cast<int>(t);
+      }
+    });
   }
   // Records [first, last) with from equal to x that the scan reaches.
   int First(int x) const {
@@ -226,8 +230,8 @@ void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionSc
 // transitions climb the position numbers, sweeps down the numbers find
 // nearly all such positions at once, and each later sweep looks only at
 // those still left. A position wrongly left marked costs only a search.
-std::vector<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) {
-  std::vector<uint8_t> may(static_cast<std::size_t>(endMarker) + 1, 1);
+ParallelTable<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) {
+  ParallelTable<uint8_t> may(static_cast<std::size_t>(endMarker) + 1, 1);
   may[endMarker] = 0;
   const auto leadsOn = [&](int32_t v) {
     for (int i = scan.First(v); i < scan.First(v + 1); ++i) {
@@ -264,10 +268,10 @@ std::vector<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) {
 // nothing there, and the positions it does enter see the same walk. True
 // when it broke any.
 bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, TransitionScan& scan, int32_t endMarker) {
-  const std::vector<uint8_t> may = MayRepeat(scan, endMarker);
+  const ParallelTable<uint8_t> may = MayRepeat(scan, endMarker);
   bool broke = false;
   enum : uint8_t { Unseen, OnPath, Done };
-  std::vector<uint8_t> mark(static_cast<std::size_t>(endMarker) + 1, Unseen);
+  ParallelTable<uint8_t> mark(static_cast<std::size_t>(endMarker) + 1, Unseen);
   struct Step {
     int32_t node;
     int next;  // the record to look at next
@@ -309,7 +313,7 @@ bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
 // settled for all of them before any transition is deleted.
 void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
   const auto positions = static_cast<int64_t>(scan.blockStart.size()) - 3;
-  std::vector<uint8_t> leadsOn(static_cast<std::size_t>(positions) + 2, 0);
+  ParallelTable<uint8_t> leadsOn(static_cast<std::size_t>(positions) + 2, 0);
   ForEachRange(1, positions + 2, [&](int64_t first, int64_t last) {
     for (int64_t v = first; v < last; ++v) {
       for (int i = scan.First(static_cast<int32_t>(v)); i < scan.First(static_cast<int32_t>(v + 1)); ++i) {
@@ -396,7 +400,8 @@ bool AddVirtualEdges(CycleState& state, int n, int32_t positions, const LeadsOn&
 
 // Writes the order number of every position into the index and into both
 // ends of every transition.
-void WriteOrders(const std::vector<int32_t>& order, PositionTable& positionTable, TransitionTable& transitions, int n) {
+template <class Order>
+void WriteOrders(const Order& order, PositionTable& positionTable, TransitionTable& transitions, int n) {
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
   ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) positionTable.index[k].order = order[k];
@@ -535,50 +540,127 @@ Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, Transit
   return Outcome::Success;
 }
 
-// Lines the positions up in one walk of the transitions: a position takes
-// the next number once every position that leads to it has one, those that
-// nothing leads to first, in turn. Positions on or behind a repetition are
-// never numbered; then every repetition is broken at once.
+// Lines the positions up as one walk of the transitions would: it goes up
+// the position numbers, which most transitions already climb, and numbers
+// each position it finds with every position that leads to it numbered;
+// a position it passed while something still led to it is numbered as soon
+// as that is done, depth first from the last freed. So a position is
+// numbered at the step of the highest number among itself and all that
+// lead to it, and each step numbers its positions in an order of its own:
+// the steps are found, counted and then numbered on every core. Positions
+// on or behind a repetition are never numbered; then every repetition is
+// broken at once.
 Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, TransitionTable& transitions, int n) {
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
-  std::vector<Transition>& records = transitions.records;
-  TransitionScan scan(records, n, positions);
-  // Transitions into each position whose from has no number yet.
-  std::vector<int32_t> waiting(static_cast<std::size_t>(positions) + 2, 0);
+  const std::vector<Transition>& records = transitions.records;
+  TransitionScan scan(transitions.records, n, positions);
+  // The passes below read where the transitions lead and nothing else, so
+  // they read it from a table of that alone. Transitions into the end
+  // marker are left out of them: the walk never reaches it.
+  ParallelTable<int32_t> tos(static_cast<std::size_t>(n) + 1);
   ForEachRange(1, n + 1, [&](int64_t first, int64_t last) {
-    for (int64_t t = first; t < last; ++t) std::atomic_ref<int32_t>(waiting[records[t].to]).fetch_add(1, std::memory_order_relaxed);
+    for (int64_t t = first; t < last; ++t) tos[t] = records[t].to;
+  });
+  const auto forEachMove = [&](int32_t v, const auto& body) {
+    for (int i = scan.blockStart[v]; i < scan.blockStart[v + 1]; ++i) {
+      if (tos[i] <= positions) body(tos[i]);
+    }
+  };
+  ParallelTable<uint8_t> reached(static_cast<std::size_t>(positions) + 2, 0);
+  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+    for (auto v = static_cast<int32_t>(first); v < last; ++v) {
+      forEachMove(v, [&](int32_t to) { std::atomic_ref<uint8_t>(reached[to]).store(1, std::memory_order_relaxed); });
+    }
   });
   if (!AddVirtualEdges(
           state, n, positions, [&](int32_t v) { return scan.First(v) < scan.First(v + 1); },
-          [&](int32_t v) { return waiting[v] > 0; }, [](int32_t, int32_t, int) {}))
+          [&](int32_t v) { return reached[v] != 0; }, [](int32_t, int32_t, int) {}))
     return Outcome::Aborted;
 
-  // The walk goes up the position numbers, which most transitions already
-  // climb, and numbers each position it finds free; a position it passed
-  // while something still led to it is numbered as soon as that is done.
-  std::vector<int32_t> order(static_cast<std::size_t>(positions) + 2, 0);
-  std::vector<int32_t> freed;
-  int32_t next = 1;
-  const auto numberFrom = [&](int32_t v, int32_t walked) {
-    order[v] = next++;
-    for (int i = scan.First(v); i < scan.First(v + 1); ++i) {
-      const int32_t to = records[i].to;
-      if (--waiting[to] == 0 && to < walked) freed.push_back(to);
-    }
-  };
   StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
-  for (int32_t v = 1; v <= positions; ++v) {
-    if (waiting[v] == 0) numberFrom(v, v);
-    while (!freed.empty()) {
-      const int32_t w = freed.back();
-      freed.pop_back();
-      numberFrom(w, v);
+  // The step of each position: raised from its own number along every
+  // transition that goes down the numbers, and on from there.
+  ParallelTable<int32_t> stepOf(static_cast<std::size_t>(positions) + 1);
+  ForEachRange(0, positions + 1, [&](int64_t first, int64_t last) {
+    for (int64_t v = first; v < last; ++v) stepOf[v] = static_cast<int32_t>(v);
+  });
+  const auto stepAt = [&](int32_t v) { return std::atomic_ref<int32_t>(stepOf[v]).load(std::memory_order_relaxed); };
+  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+    std::vector<std::pair<int32_t, int32_t>> raises;  // position, step it is to have at least
+    for (auto v = static_cast<int32_t>(last - 1); v >= first; --v) {
+      forEachMove(v, [&](int32_t to) {
+        if (to < v) raises.push_back({to, stepAt(v)});
+      });
+      while (!raises.empty()) {
+        const auto [w, step] = raises.back();
+        raises.pop_back();
+        std::atomic_ref<int32_t> at(stepOf[w]);
+        int32_t seen = at.load(std::memory_order_relaxed);
+        while (seen < step && !at.compare_exchange_weak(seen, step, std::memory_order_relaxed)) {
+        }
+        if (seen >= step) continue;
+        forEachMove(w, [&](int32_t to) {
+          if (stepAt(to) < step) raises.push_back({to, step});
+        });
+      }
     }
-    if (v % 65536 == 0) Progress().Advance(65536);
-  }
+  });
+  // How many positions each step numbers, and for each position how many
+  // of those leading to it the same step numbers.
+  ParallelTable<int32_t> stepSize(static_cast<std::size_t>(positions) + 1, 0);
+  ParallelTable<int32_t> waiting(static_cast<std::size_t>(positions) + 1, 0);
+  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+    // Positions in a row often share a step: their count is added at once.
+    int32_t step = 0;
+    int32_t run = 0;
+    const auto addRun = [&] {
+      if (run > 0) std::atomic_ref<int32_t>(stepSize[step]).fetch_add(run, std::memory_order_relaxed);
+    };
+    for (auto v = static_cast<int32_t>(first); v < last; ++v) {
+      if (stepOf[v] != step) {
+        addRun();
+        step = stepOf[v];
+        run = 0;
+      }
+      ++run;
+      forEachMove(v, [&](int32_t to) {
+        if (stepOf[to] == step) std::atomic_ref<int32_t>(waiting[to]).fetch_add(1, std::memory_order_relaxed);
+      });
+    }
+    addRun();
+  });
+  // Positions numbered before each step.
+  int32_t before = 0;
+  for (int32_t s = 1; s <= positions; ++s) before += std::exchange(stepSize[s], before);
+
+  ParallelTable<int32_t> order(static_cast<std::size_t>(positions) + 2, 0);
+  std::atomic<int64_t> numbered = 0;
+  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+    std::vector<int32_t> freed;
+    int64_t count = 0;
+    for (auto s = static_cast<int32_t>(first); s < last; ++s) {
+      if (stepOf[s] != s || waiting[s] != 0) continue;
+      int32_t next = stepSize[s] + 1;
+      const auto numberFrom = [&](int32_t v) {
+        order[v] = next++;
+        forEachMove(v, [&](int32_t to) {
+          if (stepOf[to] == s && --waiting[to] == 0) freed.push_back(to);
+        });
+      };
+      numberFrom(s);
+      while (!freed.empty()) {
+        const int32_t w = freed.back();
+        freed.pop_back();
+        numberFrom(w);
+      }
+      count += next - 1 - stepSize[s];
+    }
+    numbered += count;
+    Progress().Advance(static_cast<uint64_t>(last - first));
+  });
   FinishPhase();
   // What is left unnumbered lies on a repetition or behind one.
-  if (next <= positions) {
+  if (numbered < positions) {
     BreakEveryRepetition(state, positionTable.limits, scan, positions);
     DeleteDeadEnds(scan, positions);
     return Outcome::Stuck;
