@@ -1,7 +1,5 @@
 #include "tree/rating_table.h"
 
-#include <memory>
-
 #include "tree/parallel_ranges.h"
 
 RatingTable& Ratings() {
@@ -76,9 +74,9 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
   const TableLimits& limits = positions.limits;
   const int32_t positionCount = static_cast<int32_t>(index.size() - 1);
   IndexMovesByOrder(transitions, count);
-  const std::vector<int32_t>& walk = transitions.byFromOrder;
+  const ParallelTable<int32_t>& walk = transitions.byFromOrder;
 
-  const auto tallies = std::make_unique_for_overwrite<Tally[]>(static_cast<std::size_t>(positionCount) + 1);
+  ParallelTable<Tally> tallies(static_cast<std::size_t>(positionCount) + 1);
   ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) {
       const PositionRecord& r = positions.records[k - 1];
@@ -108,7 +106,7 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
     index[tr.to].order = index[tr.from].order + 1;
   }
 
-  ratings.entries.assign(positionCount + 1, Rating{});
+  ratings.entries = FilledTable(static_cast<std::size_t>(positionCount) + 1, Rating{});
   ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) {
       if (GamesThrough(tallies[k]) < minimumGames) continue;

@@ -231,7 +231,7 @@ void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionSc
 // nearly all such positions at once, and each later sweep looks only at
 // those still left. A position wrongly left marked costs only a search.
 ParallelTable<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) {
-  ParallelTable<uint8_t> may(static_cast<std::size_t>(endMarker) + 1, 1);
+  ParallelTable<uint8_t> may = FilledTable<uint8_t>(static_cast<std::size_t>(endMarker) + 1, 1);
   may[endMarker] = 0;
   const auto leadsOn = [&](int32_t v) {
     for (int i = scan.First(v); i < scan.First(v + 1); ++i) {
@@ -271,7 +271,7 @@ bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
   const ParallelTable<uint8_t> may = MayRepeat(scan, endMarker);
   bool broke = false;
   enum : uint8_t { Unseen, OnPath, Done };
-  ParallelTable<uint8_t> mark(static_cast<std::size_t>(endMarker) + 1, Unseen);
+  ParallelTable<uint8_t> mark = FilledTable<uint8_t>(static_cast<std::size_t>(endMarker) + 1, Unseen);
   struct Step {
     int32_t node;
     int next;  // the record to look at next
@@ -313,7 +313,7 @@ bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
 // settled for all of them before any transition is deleted.
 void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
   const auto positions = static_cast<int64_t>(scan.blockStart.size()) - 3;
-  ParallelTable<uint8_t> leadsOn(static_cast<std::size_t>(positions) + 2, 0);
+  ParallelTable<uint8_t> leadsOn = FilledTable<uint8_t>(static_cast<std::size_t>(positions) + 2, 0);
   ForEachRange(1, positions + 2, [&](int64_t first, int64_t last) {
     for (int64_t v = first; v < last; ++v) {
       for (int i = scan.First(static_cast<int32_t>(v)); i < scan.First(static_cast<int32_t>(v + 1)); ++i) {
@@ -566,7 +566,7 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
       if (tos[i] <= positions) body(tos[i]);
     }
   };
-  ParallelTable<uint8_t> reached(static_cast<std::size_t>(positions) + 2, 0);
+  ParallelTable<uint8_t> reached = FilledTable<uint8_t>(static_cast<std::size_t>(positions) + 2, 0);
   ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
     for (auto v = static_cast<int32_t>(first); v < last; ++v) {
       forEachMove(v, [&](int32_t to) { std::atomic_ref<uint8_t>(reached[to]).store(1, std::memory_order_relaxed); });
@@ -607,8 +607,8 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
   });
   // How many positions each step numbers, and for each position how many
   // of those leading to it the same step numbers.
-  ParallelTable<int32_t> stepSize(static_cast<std::size_t>(positions) + 1, 0);
-  ParallelTable<int32_t> waiting(static_cast<std::size_t>(positions) + 1, 0);
+  ParallelTable<int32_t> stepSize = FilledTable<int32_t>(static_cast<std::size_t>(positions) + 1, 0);
+  ParallelTable<int32_t> waiting = FilledTable<int32_t>(static_cast<std::size_t>(positions) + 1, 0);
   ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
     // Positions in a row often share a step: their count is added at once.
     int32_t step = 0;
@@ -630,10 +630,9 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
     addRun();
   });
   // Positions numbered before each step.
-  int32_t before = 0;
-  for (int32_t s = 1; s <= positions; ++s) before += std::exchange(stepSize[s], before);
+  SumsBefore(stepSize.data(), static_cast<int64_t>(stepSize.size()));
 
-  ParallelTable<int32_t> order(static_cast<std::size_t>(positions) + 2, 0);
+  ParallelTable<int32_t> order = FilledTable<int32_t>(static_cast<std::size_t>(positions) + 2, 0);
   std::atomic<int64_t> numbered = 0;
   ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
     std::vector<int32_t> freed;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "support/huge_pages.h"
 #include "support/worker_threads.h"
@@ -26,31 +26,51 @@ void ForEachRange(int64_t first, int64_t last, const Body& body) {
   OnParts(static_cast<int>(threads), [&](int k) { body(first + n * k / threads, first + n * (k + 1) / threads); });
 }
 
-// A table of plain entries for the passes above. Fresh memory costs most
-// where it is first written, so a table is filled on every core, in huge
-// pages where it is large; one made without a value is left for the first
-// pass to fill.
+// Replaces values[0..n) by the sums of the values before each, and
+// returns the sum of all.
 template <class T>
-class ParallelTable {
-  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+T SumsBefore(T* values, int64_t n) {
+  const int parts = static_cast<int>(std::clamp<int64_t>(n / kEntriesPerThread, 1, WorkerThreads()));
+  std::vector<T> partSums(static_cast<std::size_t>(parts) + 1, 0);
+  const auto piece = [&](int k, auto&& body) {
+    for (int64_t i = n * k / parts; i < n * (k + 1) / parts; ++i) body(values[i]);
+  };
+  OnParts(parts, [&](int k) { piece(k, [&](T v) { partSums[k + 1] += v; }); });
+  for (int k = 0; k < parts; ++k) partSums[k + 1] += partSums[k];
+  OnParts(parts, [&](int k) {
+    T sum = partSums[k];
+    piece(k, [&](T& v) { sum += std::exchange(v, sum); });
+  });
+  return partSums[parts];
+}
 
- public:
-  explicit ParallelTable(std::size_t n) : entries_(HugePageAllocator<T>().allocate(n)), size_(n) {}
-  ParallelTable(std::size_t n, T value) : ParallelTable(n) {
-    ForEachRange(0, static_cast<int64_t>(n), [&](int64_t first, int64_t last) { std::fill(entries_ + first, entries_ + last, value); });
+// An allocator for the tables of the passes above. Fresh memory costs most
+// where it is first written, so entries made without a value are left for
+// the first pass to write, on every core; a large table is in huge pages.
+template <class T>
+struct UnfilledAllocator : HugePageAllocator<T> {
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) {}
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
   }
-  ParallelTable(ParallelTable&& other) noexcept
-      : entries_(std::exchange(other.entries_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-  ParallelTable(const ParallelTable&) = delete;
-  ParallelTable& operator=(const ParallelTable&) = delete;
-  ~ParallelTable() { HugePageAllocator<T>().deallocate(entries_, size_); }
-
-  T& operator[](std::size_t i) { return entries_[i]; }
-  const T& operator[](std::size_t i) const { return entries_[i]; }
-  T* data() { return entries_; }
-  std::size_t size() const { return size_; }
-
- private:
-  T* entries_;
-  std::size_t size_;
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
 };
+
+template <class T>
+using ParallelTable = std::vector<T, UnfilledAllocator<T>>;
+
+// A table of n entries of value, written on every core.
+template <class T>
+ParallelTable<T> FilledTable(std::size_t n, T value) {
+  ParallelTable<T> table(n);
+  ForEachRange(0, static_cast<int64_t>(n), [&](int64_t first, int64_t last) {
+    std::fill(table.data() + first, table.data() + last, value);
+  });
+  return table;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tree/parallel_ranges.h"
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
 
@@ -26,7 +27,7 @@ struct Rating {
 
 struct RatingTable {
   // Entry k for position number k; entry 0 is unused.
-  std::vector<Rating> entries;
+  ParallelTable<Rating> entries;
 };
 
 // The one table of the run.

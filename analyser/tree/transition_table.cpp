@@ -306,21 +306,39 @@ std::string_view MoveTextOf(const TransitionTable& table, const Transition& t) {
   return TextOf(table.texts[t.move]);
 }
 
+// All moves from a position share its order number and the records are
+// sorted by from, so each group is one run of the table: the runs are
+// measured, summed up and copied on every core.
 void IndexMovesByOrder(TransitionTable& table, int32_t count) {
-  int32_t highest = 0;
-  for (int32_t t = 1; t <= count; ++t) highest = std::max(highest, table.records[t].fromOrder);
-  table.orderStart.assign(static_cast<std::size_t>(highest) + 2, 0);
-  for (int32_t t = 1; t <= count; ++t) {
-    const int32_t o = table.records[t].fromOrder;
-    if (o >= 0) ++table.orderStart[o + 1];
-  }
-  for (std::size_t o = 1; o < table.orderStart.size(); ++o) table.orderStart[o] += table.orderStart[o - 1];
-  table.byFromOrder.assign(table.orderStart.back(), 0);
-  std::vector<int32_t> next(table.orderStart.begin(), table.orderStart.end() - 1);
-  for (int32_t t = 1; t <= count; ++t) {
-    const int32_t o = table.records[t].fromOrder;
-    if (o >= 0) table.byFromOrder[next[o]++] = t;
-  }
+  const std::vector<Transition>& records = table.records;
+  const auto orderAt = [&](int64_t t) { return records[t].fromOrder; };
+  const auto startsRun = [&](int64_t t) { return orderAt(t) >= 0 && (t == 1 || orderAt(t - 1) != orderAt(t)); };
+  std::atomic<int32_t> highest = 0;
+  ForEachRange(1, count + 1, [&](int64_t first, int64_t last) {
+    int32_t most = 0;
+    for (int64_t t = first; t < last; ++t) most = std::max(most, orderAt(t));
+    for (int32_t seen = highest.load(); most > seen && !highest.compare_exchange_weak(seen, most);) {
+    }
+  });
+  // Each run's length at its order number, then the sums before each.
+  table.orderStart = FilledTable<int32_t>(static_cast<std::size_t>(highest) + 2, 0);
+  ForEachRange(1, count + 1, [&](int64_t first, int64_t last) {
+    for (int64_t t = first; t < last; ++t) {
+      if (!startsRun(t)) continue;
+      int64_t end = t + 1;
+      while (end <= count && orderAt(end) == orderAt(t)) ++end;
+      table.orderStart[orderAt(t)] = static_cast<int32_t>(end - t);
+    }
+  });
+  const int32_t grouped = SumsBefore(table.orderStart.data(), static_cast<int64_t>(table.orderStart.size()));
+  table.byFromOrder.resize(grouped);
+  ForEachRange(1, count + 1, [&](int64_t first, int64_t last) {
+    for (int64_t t = first; t < last; ++t) {
+      if (!startsRun(t)) continue;
+      int32_t* slot = table.byFromOrder.data() + table.orderStart[orderAt(t)];
+      for (int64_t r = t; r <= count && orderAt(r) == orderAt(t); ++r) *slot++ = static_cast<int32_t>(r);
+    }
+  });
 }
 
 RecordSpan MovesLeaving(const TransitionTable& table, int32_t node) {

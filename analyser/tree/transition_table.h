@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "games/move_text.h"
+#include "tree/parallel_ranges.h"
 #include "tree/position_table.h"
 #include "support/table_limits.h"
 
@@ -65,8 +66,8 @@ struct TransitionTable {
   SortOrder order = SortOrder::ByNumbers;
   // The records grouped by from-order number, each group in table order;
   // group o is [orderStart[o], orderStart[o + 1]) of byFromOrder.
-  std::vector<int32_t> byFromOrder;
-  std::vector<int32_t> orderStart;
+  ParallelTable<int32_t> byFromOrder;
+  ParallelTable<int32_t> orderStart;
 };
 
 // The one table of the run.
@@ -125,6 +126,8 @@ void SortTransitions(TransitionTable& table, int32_t lo, int32_t hi);
 std::string_view MoveTextOf(const TransitionTable& table, const Transition& t);
 
 // Groups records 1..count by their from-order numbers, for MovesLeaving.
+// The records are sorted by from, and the moves from one position share
+// its order number.
 void IndexMovesByOrder(TransitionTable& table, int32_t count);
 // The record numbers of the moves leaving the position with order number
 // node, in table order, as the last IndexMovesByOrder found them.
