@@ -1,17 +1,28 @@
 #include "games/char_runs.h"
 
+#include <cstring>
+
+#include "games/byte_words.h"
+
 namespace {
 
 // Index of the first pair first, second at or after start; npos if none.
-// Most texts hold no pair at all, and are then left without a copy. The
-// search goes by the mark, the rarer of the two characters.
-std::size_t FindPair(const std::string& text, char first, char second, bool markFirst, std::size_t start) {
-  char mark = markFirst ? first : second;
-  for (std::size_t at = text.find(mark, start); at != std::string::npos; at = text.find(mark, at + 1)) {
-    if (markFirst && at + 1 < text.size() && text[at + 1] == second) return at;
-    if (!markFirst && at > start && text[at - 1] == first) return at - 1;
+// Most texts hold no pair at all, and are then left without a copy.
+std::size_t FindPair(const std::string& text, char first, char second, std::size_t start) {
+  const char* bytes = text.data();
+  std::size_t at = start;
+  while (at + 9 <= text.size() && !HasPair(bytes + at, first, second)) at += 8;
+  for (; at + 1 < text.size(); ++at) {
+    if (bytes[at] == first && bytes[at + 1] == second) return at;
   }
   return std::string::npos;
+}
+
+// Moves text[from, to) down to out, at or before from; returns where the
+// next byte goes.
+std::size_t MoveDown(std::string& text, std::size_t out, std::size_t from, std::size_t to) {
+  std::memmove(text.data() + out, text.data() + from, to - from);
+  return out + (to - from);
 }
 
 int Shorten(std::string& text, std::size_t out) {
@@ -22,28 +33,30 @@ int Shorten(std::string& text, std::size_t out) {
 
 }  // namespace
 
+// Both move the text between pairs in pieces: the bytes beyond the piece
+// being moved are still as they were, and the next pair is looked for there.
 int DropRunsBefore(std::string& text, char dropped, char mark, std::size_t start) {
-  std::size_t first = FindPair(text, dropped, mark, false, start);
-  if (first == std::string::npos) return 0;
-  std::size_t out = first;
-  for (std::size_t i = first; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == mark) {
-      while (out > start && text[out - 1] == dropped) --out;
-    }
-    text[out++] = c;
+  std::size_t pair = FindPair(text, dropped, mark, start);
+  if (pair == std::string::npos) return 0;
+  std::size_t out = pair;
+  std::size_t in = pair;
+  for (; pair != std::string::npos; pair = FindPair(text, dropped, mark, in)) {
+    out = MoveDown(text, out, in, pair + 1);
+    while (out > start && text[out - 1] == dropped) --out;
+    in = pair + 1;
   }
-  return Shorten(text, out);
+  return Shorten(text, MoveDown(text, out, in, text.size()));
 }
 
 int DropRunsAfter(std::string& text, char dropped, char mark, std::size_t start) {
-  std::size_t first = FindPair(text, mark, dropped, true, start);
-  if (first == std::string::npos) return 0;
-  std::size_t out = first;
-  for (std::size_t i = first; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == dropped && out > start && text[out - 1] == mark) continue;
-    text[out++] = c;
+  std::size_t pair = FindPair(text, mark, dropped, start);
+  if (pair == std::string::npos) return 0;
+  std::size_t out = pair;
+  std::size_t in = pair;
+  for (; pair != std::string::npos; pair = FindPair(text, mark, dropped, in)) {
+    out = MoveDown(text, out, in, pair + 1);
+    in = pair + 1;
+    while (in < text.size() && text[in] == dropped) ++in;
   }
-  return Shorten(text, out);
+  return Shorten(text, MoveDown(text, out, in, text.size()));
 }

@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "games/byte_words.h"
 #include "games/game_store.h"
-#include "support/text_utils.h"
 
 namespace {
 
@@ -29,21 +29,68 @@ bool Available(GameSource& source) {
 
 bool IsLineStop(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
 
-// The first CR, LF or Ctrl-Z in [begin, end), or end: one pass, so that a
-// file whose lines end in CR alone reads as fast as one with LF.
-const char* FirstLineStop(const char* begin, const char* end) {
-  return std::find_if(begin, end, IsLineStop);
+// The first CR, LF or Ctrl-Z in [p, end), or end: one pass, so that a file
+// whose lines end in CR alone reads as fast as one with LF. All three lie
+// below the blank: a word with no byte up to Ctrl-Z holds none of them.
+const char* FirstLineStop(const char* p, const char* end) {
+  for (;;) {
+    while (end - p >= 8 && !HasByteBelow(LoadWord(p), kCtrlZ + 1)) p += 8;
+    const char* wordEnd = p + std::min<std::ptrdiff_t>(end - p, 8);
+    for (; p != wordEnd; ++p) {
+      if (IsLineStop(*p)) return p;
+    }
+    if (p == end) return end;
+  }
+}
+
+// Whether squeezing changes bytes that follow a blank (lastBlank) or not:
+// they hold a tab or two blanks together, or begin with a blank after one.
+bool ChangedBySqueeze(const char* bytes, std::size_t length, bool lastBlank) {
+  if (length == 0) return false;
+  if (lastBlank && bytes[0] == ' ') return true;
+  std::size_t i = 0;
+  for (; i + 9 <= length; i += 8) {
+    if (HasByte(LoadWord(bytes + i), '\t') || HasPair(bytes + i, ' ', ' ')) return true;
+  }
+  for (; i < length; ++i) {
+    if (bytes[i] == '\t' || (bytes[i] == ' ' && i + 1 < length && bytes[i + 1] == ' ')) return true;
+  }
+  return false;
+}
+
+// Appends bytes to line squeezed as SqueezeBlanks squeezes a whole line,
+// but for a blank at its end, which the line's last bytes may still follow:
+// tabs become blanks, a run of blanks one blank, and none starts the line.
+void AppendSqueezed(std::string& line, const char* bytes, std::size_t length) {
+  std::size_t out = line.size();
+  bool lastBlank = out == 0 || line[out - 1] == ' ';
+  if (!ChangedBySqueeze(bytes, length, lastBlank)) {
+    line.append(bytes, length);
+    return;
+  }
+  line.resize(out + length);
+  char* to = line.data();
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    const bool blank = c == ' ' || c == '\t';
+    to[out] = blank ? ' ' : c;
+    out += !(blank && lastBlank);
+    lastBlank = blank;
+  }
+  line.resize(out);
 }
 
 // Appends the bytes of the current line found in the read-ahead, up to the
-// line's length limit. Returns the line end met (CR or LF), or 0 when the
-// read-ahead ran out or a Ctrl-Z came first.
-char TakeLineBytes(GameSource& source, std::string& line) {
+// line's length limit in bytes as read (taken counts them). Returns the line
+// end met (CR or LF), or 0 when the read-ahead ran out or a Ctrl-Z came first.
+char TakeLineBytes(GameSource& source, std::string& line, std::size_t& taken) {
   const char* begin = source.bytes + source.blockPos;
   const char* end = source.bytes + source.blockEnd;
   const char* p = FirstLineStop(begin, end);
-  std::size_t room = MaxLineLength - std::min<std::size_t>(line.size(), MaxLineLength);
-  line.append(begin, std::min<std::size_t>(room, p - begin));
+  const std::size_t room = MaxLineLength - std::min<std::size_t>(taken, MaxLineLength);
+  const auto length = static_cast<std::size_t>(p - begin);
+  AppendSqueezed(line, begin, std::min(room, length));
+  taken += length;
   source.blockPos = p - source.bytes;
   if (p == end || *p == kCtrlZ) return 0;
   ++source.blockPos;
@@ -59,14 +106,15 @@ bool ReadGameLine(GameSource& source, std::string& line) {
   if (!Available(source)) return false;
   ++source.lineCount;
   source.lineStart = source.blockPos;
+  std::size_t taken = 0;
   while (Available(source)) {
-    char lineEnd = TakeLineBytes(source, line);
+    char lineEnd = TakeLineBytes(source, line, taken);
     if (lineEnd == '\n') break;
     if (lineEnd == '\r') {
       if (Available(source) && source.bytes[source.blockPos] == '\n') ++source.blockPos;
       break;
     }
   }
-  SqueezeBlanks(line);
+  if (!line.empty() && line.back() == ' ') line.pop_back();
   return true;
 }

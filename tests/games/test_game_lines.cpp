@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "games/game_store.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ TEST(ReadGameLine, LinesEndAtLfCrOrCrLfWhereverTheReadAheadEnds) {
       {"a\r\rb\n\rc", {"a", "", "b", "", "c"}},
       {"a\n\nb\r\n\r\nc\n", {"a", "", "b", "", "c"}},
       {"  1. e4 \t e5 \r\n", {"1. e4 e5"}},
+      // Longer lines are searched eight bytes at a time: blanks, tabs and
+      // other control bytes in every place of a word.
+      {"[Event \"Tata Steel Masters\"]\r\n1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6\n",
+       {"[Event \"Tata Steel Masters\"]", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6"}},
+      {"1.e4 e5 2.Nf3  Nc6 3.Bb5\ta6 4.Ba4 \t Nf6    5.O-O Be7      \r\n",
+       {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7"}},
+      {"abcdefgh\x01ijklmno\x1Bpqrstuvw\x19xyz\rnext line of text\r",
+       {"abcdefgh\x01ijklmno\x1Bpqrstuvw\x19xyz", "next line of text"}},
+      {"         \t\t          \nabcdefghijklmnopq\x1A" "rest\n", {"", "abcdefghijklmnopq"}},
       {"a\rb\x1A" "c\nd\n", {"a", "b"}},
       {"\x1A" "a\n", {}},
       {"", {}},
@@ -49,13 +59,19 @@ TEST(ReadGameLine, LinesEndAtLfCrOrCrLfWhereverTheReadAheadEnds) {
 
 TEST(ReadGameLine, AHugeLineKeepsItsFirstCharactersAndTheNextLineFollows) {
   const std::string huge(3 * MaxLineLength, 'x');
+  // The limit counts bytes as read: the blanks squeezed out count too.
+  std::string blanks;
+  for (int i = 0; i < MaxLineLength; ++i) blanks += i % 2 == 0 ? "y" : "  ";
+  std::string blanksKept = blanks.substr(0, MaxLineLength);
+  SqueezeBlanks(blanksKept);
   for (const char* end : {"\n", "\r", "\r\n"}) {
     for (std::size_t blockSize : {4096, 1 << 16}) {
-      std::vector<std::string> lines = Lines("1.e4\r" + huge + end + "next" + end, blockSize);
-      ASSERT_EQ(lines.size(), 3u);
+      std::vector<std::string> lines = Lines("1.e4\r" + huge + end + blanks + end + "next" + end, blockSize);
+      ASSERT_EQ(lines.size(), 4u);
       EXPECT_EQ(lines[0], "1.e4");
       EXPECT_EQ(lines[1], std::string(MaxLineLength, 'x'));
-      EXPECT_EQ(lines[2], "next");
+      EXPECT_EQ(lines[2], blanksKept);
+      EXPECT_EQ(lines[3], "next");
     }
   }
 }
