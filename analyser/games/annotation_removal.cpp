@@ -1,12 +1,17 @@
 #include "games/annotation_removal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
 
 #include "games/char_runs.h"
 #include "games/game_store.h"
 #include "run/console_window.h"
 #include "run/prompt_helpers.h"
+#include "support/byte_words.h"
 #include "support/text_utils.h"
+#include "support/worker_threads.h"
 
 namespace {
 
@@ -30,7 +35,10 @@ std::size_t BlackMoveNumberLength(std::string_view s) {
 // numbers, which stand after a comment or a variation in most files and would
 // otherwise be read as part of Black's move.
 void Strip(std::string_view section, std::string& cleaned, bool replayForm) {
-  cleaned.clear();
+  // Every byte of the section gives at most one byte of the result.
+  cleaned.resize(section.size());
+  char* to = cleaned.data();
+  std::size_t out = 0;
   int depth = 0;
   bool inDollar = false;
   for (std::size_t i = 0; i < section.size(); ++i) {
@@ -57,16 +65,18 @@ void Strip(std::string_view section, std::string& cleaned, bool replayForm) {
       inDollar = true;
     } else if (replayForm && IsSign(c)) {
       continue;
-    } else if (replayForm && IsDigit(c) && (cleaned.empty() || IsSeparator(cleaned.back()))) {
+    } else if (replayForm && IsDigit(c) && (out == 0 || IsSeparator(to[out - 1]))) {
       // Only the number a word begins with: the 5 of Bg5... is part of a move.
       if (std::size_t number = BlackMoveNumberLength(section.substr(i)); number > 0) {
-        cleaned.append(number, ' ');
+        std::memset(to + out, ' ', number);
+        out += number;
         i += number - 1;
         continue;
       }
     }
-    cleaned += c;
+    to[out++] = c;
   }
+  cleaned.resize(out);
   DropRunsBefore(cleaned, ' ', '\r');
   SqueezeBlanks(cleaned);
 }
@@ -101,11 +111,34 @@ void ReportLostToken(int g) {
 
 }  // namespace
 
+namespace {
+
+// Whether the character at i begins what option r changes.
+bool NeedsCleaningAt(std::string_view section, std::size_t i) {
+  const char c = section[i];
+  return IsAnnotationStart(c) || IsSign(c) || (c == '.' && section.substr(i, 3) == "...");
+}
+
+// A word of eight characters with none of those that begin an annotation
+// or a sign, and no two dots together, needs no look at each of them.
+bool WordMayNeedCleaning(const char* at) {
+  const uint64_t word = LoadWord(at);
+  return HasByte(word, '$') || HasByte(word, '{') || HasByte(word, '(') || HasByte(word, '[') ||
+         HasByte(word, '!') || HasByte(word, '?') || HasPair(at, '.', '.');
+}
+
+}  // namespace
+
 bool NeedsCleaning(std::string_view section) {
-  for (std::size_t i = 0; i < section.size(); ++i) {
-    const char c = section[i];
-    if (IsAnnotationStart(c) || c == '!' || c == '?') return true;
-    if (c == '.' && section.substr(i, 3) == "...") return true;
+  std::size_t i = 0;
+  for (; i + 9 <= section.size(); i += 8) {
+    if (!WordMayNeedCleaning(section.data() + i)) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (NeedsCleaningAt(section, k)) return true;
+    }
+  }
+  for (; i < section.size(); ++i) {
+    if (NeedsCleaningAt(section, i)) return true;
   }
   return false;
 }
@@ -156,10 +189,25 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
 
 void RemoveAnnotations() {
   GameStore& store = Games();
-  std::string cleaned;
   // Games kept as views of the file are cleaned each time they are read.
-  for (int g = 1; g <= store.count && store.mapped == nullptr; ++g) {
-    if (CleanGame(GameAt(g), cleaned) == SectionFound::NoToken) ReportLostToken(g);
+  const int32_t games = store.mapped == nullptr ? store.count : 0;
+  // Several threads take a few games at a time (annotated games come
+  // together, as their collections do); the notices follow in game order.
+  constexpr int32_t kGamesPerTake = 16;
+  const int parts = std::max(1, std::min(WorkerThreads(), games / (8 * kGamesPerTake)));
+  std::vector<char> lostToken(static_cast<std::size_t>(games) + 1, 0);
+  std::atomic<int32_t> next{1};
+  OnParts(parts, [&](int) {
+    std::string cleaned;
+    cleaned.reserve(MaxGameText);
+    for (int32_t from; (from = next.fetch_add(kGamesPerTake)) <= games;) {
+      for (int32_t g = from; g <= std::min(games, from + kGamesPerTake - 1); ++g) {
+        lostToken[g] = CleanGame(GameAt(g), cleaned) == SectionFound::NoToken;
+      }
+    }
+  });
+  for (int32_t g = 1; g <= games; ++g) {
+    if (lostToken[g]) ReportLostToken(g);
   }
   EndLine();
   WriteText(" annotations removed");

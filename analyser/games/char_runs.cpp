@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "games/byte_words.h"
+#include "support/byte_words.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include <algorithm>
 
-#include "games/byte_words.h"
 #include "games/game_store.h"
+#include "support/byte_words.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -43,28 +44,13 @@ const char* FirstLineStop(const char* p, const char* end) {
   }
 }
 
-// Whether squeezing changes bytes that follow a blank (lastBlank) or not:
-// they hold a tab or two blanks together, or begin with a blank after one.
-bool ChangedBySqueeze(const char* bytes, std::size_t length, bool lastBlank) {
-  if (length == 0) return false;
-  if (lastBlank && bytes[0] == ' ') return true;
-  std::size_t i = 0;
-  for (; i + 9 <= length; i += 8) {
-    if (HasByte(LoadWord(bytes + i), '\t') || HasPair(bytes + i, ' ', ' ')) return true;
-  }
-  for (; i < length; ++i) {
-    if (bytes[i] == '\t' || (bytes[i] == ' ' && i + 1 < length && bytes[i + 1] == ' ')) return true;
-  }
-  return false;
-}
-
 // Appends bytes to line squeezed as SqueezeBlanks squeezes a whole line,
 // but for a blank at its end, which the line's last bytes may still follow:
 // tabs become blanks, a run of blanks one blank, and none starts the line.
 void AppendSqueezed(std::string& line, const char* bytes, std::size_t length) {
   std::size_t out = line.size();
   bool lastBlank = out == 0 || line[out - 1] == ' ';
-  if (!ChangedBySqueeze(bytes, length, lastBlank)) {
+  if (!SqueezeChanges({bytes, length}, lastBlank)) {
     line.append(bytes, length);
     return;
   }

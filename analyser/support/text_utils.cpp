@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "support/byte_words.h"
 #include "support/error_reports.h"
 
 void CutTo(std::string& s, std::size_t n) {
@@ -11,16 +12,6 @@ void CutTo(std::string& s, std::size_t n) {
 }
 
 namespace {
-
-bool NeedsSqueeze(const std::string& s) {
-  if (s.empty()) return false;
-  if (s.front() == ' ' || s.back() == ' ') return true;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\t') return true;
-    if (s[i] == ' ' && i + 1 < s.size() && s[i + 1] == ' ') return true;
-  }
-  return false;
-}
 
 void CollapseRuns(std::string& s, std::size_t run) {
   std::string pattern(run, ' ');
@@ -30,8 +21,22 @@ void CollapseRuns(std::string& s, std::size_t run) {
 
 }  // namespace
 
+bool SqueezeChanges(std::string_view bytes, bool afterBlank) {
+  if (bytes.empty()) return false;
+  if (afterBlank && bytes[0] == ' ') return true;
+  const char* at = bytes.data();
+  std::size_t i = 0;
+  for (; i + 9 <= bytes.size(); i += 8) {
+    if (HasByte(LoadWord(at + i), '\t') || HasPair(at + i, ' ', ' ')) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (at[i] == '\t' || (at[i] == ' ' && i + 1 < bytes.size() && at[i + 1] == ' ')) return true;
+  }
+  return false;
+}
+
 void SqueezeBlanks(std::string& s) {
-  if (!NeedsSqueeze(s)) return;
+  if (s.empty() || (!SqueezeChanges(s, true) && s.back() != ' ')) return;
   std::size_t out = 0;
   bool lastBlank = true;  // drops leading blanks
   for (char c : s) {

@@ -4,10 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr std::size_t kShortStringMax = 255;
 
+// Tabs become blanks, runs of blanks one blank, and none is left at either end.
 void SqueezeBlanks(std::string& s);
+// Whether squeezing changes bytes, leaving aside a blank at their end: they
+// hold a tab or two blanks together, or begin with a blank where one came
+// before them (afterBlank), as at the start of a text.
+bool SqueezeChanges(std::string_view bytes, bool afterBlank);
 void CollapseBlanks(std::string& s);
 void TrimLeft(std::string& s);
 void TrimRight(std::string& s);
