@@ -77,10 +77,12 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
   }
   MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
   if (first == 1) {
-    // Later batches meet fewer new positions than the first one: room for
-    // as many in each spares the records most of their moves as they grow.
+    // Room for twice as many new positions and transitions in each batch as
+    // the first one met spares the records their moves as they grow; room
+    // not used is address space only.
     const int64_t batches = (Games().count + count - 1) / count;
-    Positions().records.reserve(static_cast<std::size_t>(State().uniquePositions * batches));
+    Positions().records.reserve(static_cast<std::size_t>(2 * State().uniquePositions * batches));
+    Transitions().records.reserve(static_cast<std::size_t>(2 * State().transitions * batches));
   }
 }
 

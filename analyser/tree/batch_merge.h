@@ -1,9 +1,9 @@
 #pragma once
 // Tables that cannot fill up take the replayed games a batch at a time, on
-// several threads. Each thread owns some shards of the hash indexes and
-// walks the whole batch in file order, entering only the keys of its own
-// shards and holding back the ones it has not seen before; a short pass on
-// one thread then numbers the new ones in order of first appearance, as a
+// several threads. The slots of the batch are dealt out to the shards of
+// the hash indexes, each kept in file order; a thread takes one shard at a
+// time, enters its keys and holds back the ones it has not seen before; a
+// short pass then numbers the new ones in order of first appearance, as a
 // merge of one game after the other numbers them. So the tables are the
 // same on any number of threads.
 #include <cstdint>
@@ -14,8 +14,11 @@
 // Work areas kept from one batch to the next.
 struct BatchMerge {
   std::vector<MergeSlot> slots;  // every position of the batch's games, in file order
-  std::vector<uint8_t> shardOf;  // the shard of each slot's position
   std::vector<int64_t> firstSlots;  // of each game
+  // Part p's slots of shard s at [p * shards + s]: by position, then by pair.
+  std::vector<std::vector<ShardSlot>> dealt;
+  std::vector<std::vector<ShardSlot>> gathered;  // one shard's slots, for each part
+  std::vector<std::vector<int64_t>> unknownTexts;  // of each part's slots
   std::vector<int32_t> numbers;  // the position number of each slot
   std::vector<int32_t> moves;    // the move-text cell of each slot with a move
   std::vector<int32_t> transitionNumbers;

@@ -176,35 +176,39 @@ int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
     const PositionCell& cell = cells[i];
     if (cell.number == 0) return 0;
     if (cell.check == check && cell.number > 0) {
-      __builtin_prefetch(&table.records[cell.number - 1]);
+      // A record spans two cache lines at most.
+      const auto* record = reinterpret_cast<const char*>(&table.records[cell.number - 1]);
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + sizeof(PositionRecord) - 1);
       return cell.number;
     }
   }
 }
 
-bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, const std::vector<uint8_t>& shardOf,
-                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh, int part, int parts) {
-  std::vector<uint8_t> mine(table.shards.size(), 0);
-  for (std::size_t s = part; s < table.shards.size(); s += parts) {
-    table.shards[s].pending.clear();
-    mine[s] = 1;
-  }
+bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, ShardSlots own, std::size_t s,
+                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh) {
+  PositionShard& shard = table.shards[s];
+  shard.pending.clear();
+  const auto count = static_cast<std::size_t>(own.last - own.first);
+  const int64_t shards = static_cast<int64_t>(table.shards.size());
   bool unknown = false;
-  std::vector<int64_t> own;
-  for (int64_t i = 0; i < static_cast<int64_t>(slots.size()); ++i) {
-    if (mine[shardOf[i]] != 0) own.push_back(i);
-  }
-  // The cells and records of the keys ahead are asked for while this one
-  // is entered.
-  constexpr std::size_t kCellsAhead = 8;
-  constexpr std::size_t kRecordsAhead = 4;
-  for (std::size_t k = 0; k < own.size(); ++k) {
-    if (k + kCellsAhead < own.size()) PrefetchCell(table, *slots[own[k + kCellsAhead]].key);
-    if (k + kRecordsAhead < own.size()) PrefetchRecord(table, *slots[own[k + kRecordsAhead]].key);
-    const int64_t i = own[k];
+  // Far ahead the slot and the index cell are asked for from memory, nearer
+  // the key and the record the cell names.
+  constexpr std::size_t kCellsAhead = 16;
+  constexpr std::size_t kRecordsAhead = 6;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kCellsAhead < count) {
+      const ShardSlot& ahead = own.first[k + kCellsAhead];
+      __builtin_prefetch(&slots[ahead.slot]);
+      __builtin_prefetch(&shard.cells[CheckOf(ahead.key) & (shard.cells.size() - 1)]);
+    }
+    if (k + kRecordsAhead < count) {
+      const PositionKey& ahead = *slots[own.first[k + kRecordsAhead].slot].key;
+      __builtin_prefetch(&ahead);
+      PrefetchRecord(table, ahead);
+    }
+    const int64_t i = own.first[k].slot;
     const MergeSlot& slot = slots[i];
-    const std::size_t s = shardOf[i];
-    PositionShard& shard = table.shards[s];
     PositionCell& cell = CellFor(table, shard, *slot.key);
     PositionRecord* r;
     int32_t number = cell.number;
@@ -230,34 +234,25 @@ bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, 
       GrowCells(shard);
     }
     // A held-back position is referred to by its place and shard.
-    const int64_t shards = static_cast<int64_t>(table.shards.size());
     numbers[i] = number > 0 ? number : static_cast<int32_t>(-1 - (-1 - number) * shards - static_cast<int64_t>(s));
     if (slot.result != kNoResult && CountResult(table.limits, *r, slot.result)) unknown = true;
   }
   return unknown;
 }
 
-void NumberNewPositions(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers) {
-  int32_t& count = State().uniquePositions;
-  const std::size_t n = fresh.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (fresh[i] != 0) numbers[i] = ++count;
+void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
+  PositionShard& shard = table.shards[s];
+  const std::size_t mask = shard.cells.size() - 1;
+  for (std::size_t k = 0; k < shard.pending.size(); ++k) {
+    const PendingPosition& p = shard.pending[k];
+    const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
+    std::size_t i = CheckOf(p.hash) & mask;
+    while (shard.cells[i].number != pendingNumber) i = (i + 1) & mask;
+    shard.cells[i].number = numbers[p.firstSlot];
   }
 }
 
-void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int part, int parts, int64_t first,
-                     int64_t last) {
-  for (std::size_t s = part; s < table.shards.size(); s += parts) {
-    PositionShard& shard = table.shards[s];
-    const std::size_t mask = shard.cells.size() - 1;
-    for (std::size_t k = 0; k < shard.pending.size(); ++k) {
-      const PendingPosition& p = shard.pending[k];
-      const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
-      std::size_t i = CheckOf(p.hash) & mask;
-      while (shard.cells[i].number != pendingNumber) i = (i + 1) & mask;
-      shard.cells[i].number = numbers[p.firstSlot];
-    }
-  }
+void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbers, int64_t first, int64_t last) {
   const int64_t shards = static_cast<int64_t>(table.shards.size());
   for (int64_t i = first; i < last; ++i) {
     if (numbers[i] >= 0) continue;
@@ -268,14 +263,12 @@ void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int pa
 
 void MakeRoomForPositions(PositionTable& table) { table.records.resize(static_cast<std::size_t>(State().uniquePositions)); }
 
-void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, int part, int parts) {
-  for (std::size_t s = part; s < table.shards.size(); s += parts) {
-    for (const PendingPosition& p : table.shards[s].pending) {
-      const int32_t number = numbers[p.firstSlot];
-      PositionRecord& r = table.records[number - 1];
-      r = p.record;
-      r.number = number;
-    }
+void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
+  for (const PendingPosition& p : table.shards[s].pending) {
+    const int32_t number = numbers[p.firstSlot];
+    PositionRecord& r = table.records[number - 1];
+    r = p.record;
+    r.number = number;
   }
 }
 

@@ -74,8 +74,9 @@ struct PendingPosition {
 };
 
 // A share of the hash index chosen by the low bits of the hash; a batch
-// merge gives each shard to one thread.
-struct PositionShard {
+// merge gives each shard to one thread, and no two shards share a cache
+// line, so that the threads do not take it from each other.
+struct alignas(64) PositionShard {
   std::vector<PositionCell> cells;  // a power of two, at most half full
   std::size_t used = 0;
   std::vector<PendingPosition> pending;
@@ -140,31 +141,42 @@ struct MergeSlot {
 };
 
 // The shard of a position's hash.
-inline uint8_t ShardOfHash(const PositionTable& table, uint64_t hash) {
-  return static_cast<uint8_t>(hash & (table.shards.size() - 1));
+inline uint16_t ShardOfHash(const PositionTable& table, uint64_t hash) {
+  return static_cast<uint16_t>(hash & (table.shards.size() - 1));
 }
 
-// A batch merge of positions, for tables that cannot fill up, over slots
-// whose shards are in shardOf. Step one, on one thread per part: the keys
-// of the shards s with s % parts == part are looked up in slot order and
-// counted; a key not in the table is held back
-// in its shard, numbers[i] refers to it below 0, and fresh[i] marks the slot
-// where it was met first. Returns whether an unknown result was counted.
-bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, const std::vector<uint8_t>& shardOf,
-                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh, int part, int parts);
-// Step two, on one thread: numbers the new positions in slot order, into
-// numbers at their first slots.
-void NumberNewPositions(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers);
-// Step three, on one thread per part: enters the numbers of the held-back
-// positions of the part's shards into their index cells, and puts the
-// numbers into the slots [first, last) that referred to held-back positions.
-void SettleShardKeys(PositionTable& table, std::vector<int32_t>& numbers, int part, int parts, int64_t first,
-                     int64_t last);
-// Then, on one thread, room for the records of the new positions, and on
-// one thread per part, the records of the part's held-back positions,
-// until the next batch holds positions back.
+// A slot of a batch as its shard takes it: its place in the batch, and the
+// hash or pair key that chose the shard.
+struct ShardSlot {
+  int64_t slot = 0;
+  uint64_t key = 0;
+};
+// The slots of one shard, in slot order.
+struct ShardSlots {
+  const ShardSlot* first = nullptr;
+  const ShardSlot* last = nullptr;
+};
+
+// A batch merge of positions, for tables that cannot fill up; each shard
+// is taken by one thread at a time, in any order. Step one, for shard s:
+// the keys of its slots are looked up in slot order and counted; a key not
+// in the table is held back in the shard, numbers[i] refers to it below 0,
+// and fresh[i] marks the slot where it was met first. Returns whether an
+// unknown result was counted.
+bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, ShardSlots own, std::size_t s,
+                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh);
+// Step two numbers the new positions in slot order, into numbers at their
+// first slots. Step three, for shard s: enters the numbers of its held-back
+// positions into their index cells; and on one thread per range of slots,
+// puts the numbers into the slots [first, last) that referred to held-back
+// positions.
+void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s);
+void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbers, int64_t first, int64_t last);
+// Then, on one thread, room for the records of the new positions, and for
+// shard s, the records of its held-back positions, until the next batch
+// holds positions back.
 void MakeRoomForPositions(PositionTable& table);
-void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, int part, int parts);
+void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s);
 
 // Enters the empty board under ply 0 for game 0 as the end-marker position.
 PositionFault EnterEndMarker(PositionTable& table);

@@ -25,42 +25,43 @@ uint64_t Spread(uint64_t x) {
 }
 
 void ClearIndex(HashIndex& index) {
-  index.keys.assign(kFirstCells, 0);
-  index.numbers.assign(kFirstCells, 0);
+  index.cells.assign(kFirstCells, IndexCell{});
   index.used = 0;
 }
+
+uint64_t KeyOf(const IndexCell& cell) { return static_cast<uint64_t>(cell.keyHigh) << 32 | cell.keyLow; }
 
 // The first record number under key that same accepts, or 0.
 template <class Same>
 int32_t Find(const HashIndex& index, uint64_t key, const Same& same) {
-  const std::size_t mask = index.keys.size() - 1;
-  for (std::size_t i = Spread(key) & mask; index.numbers[i] != 0; i = (i + 1) & mask) {
-    if (index.keys[i] == key && same(index.numbers[i])) return index.numbers[i];
+  const std::size_t mask = index.cells.size() - 1;
+  for (std::size_t i = Spread(key) & mask; index.cells[i].number != 0; i = (i + 1) & mask) {
+    if (KeyOf(index.cells[i]) == key && same(index.cells[i].number)) return index.cells[i].number;
   }
   return 0;
 }
 
 void Place(HashIndex& index, uint64_t key, int32_t number) {
-  const std::size_t mask = index.keys.size() - 1;
+  const std::size_t mask = index.cells.size() - 1;
   std::size_t i = Spread(key) & mask;
-  while (index.numbers[i] != 0) i = (i + 1) & mask;
-  index.keys[i] = key;
-  index.numbers[i] = number;
+  while (index.cells[i].number != 0) i = (i + 1) & mask;
+  index.cells[i] = IndexCell{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32), number};
 }
 
 // Adds number under key and doubles the index once it is half full.
 void Insert(HashIndex& index, uint64_t key, int32_t number) {
   Place(index, key, number);
-  if (++index.used * 2 < index.keys.size()) return;
+  if (++index.used * 2 < index.cells.size()) return;
   HashIndex grown;
   grown.used = index.used;
-  grown.keys.assign(index.keys.size() * 2, 0);
-  grown.numbers.assign(index.keys.size() * 2, 0);
-  for (std::size_t j = 0; j < index.keys.size(); ++j) {
-    if (index.numbers[j] != 0) Place(grown, index.keys[j], index.numbers[j]);
+  grown.cells.assign(index.cells.size() * 2, IndexCell{});
+  for (const IndexCell& cell : index.cells) {
+    if (cell.number != 0) Place(grown, KeyOf(cell), cell.number);
   }
   index = std::move(grown);
 }
+
+}  // namespace
 
 uint64_t PairKey(int32_t a, int32_t b) {
   return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
@@ -71,6 +72,8 @@ uint64_t PairKey(int32_t a, int32_t b) {
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key) {
   return (Spread(key) >> 40) & (table.pairs.size() - 1);
 }
+
+namespace {
 
 HashIndex& PairIndex(TransitionTable& table, uint64_t key) { return table.pairs[PairShardOf(table, key)].index; }
 
@@ -144,45 +147,34 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
   const uint64_t key = PairKey(a, b);
   const HashIndex& index = table.pairs[PairShardOf(table, key)].index;
-  const std::size_t i = Spread(key) & (index.keys.size() - 1);
-  __builtin_prefetch(&index.keys[i]);
-  __builtin_prefetch(&index.numbers[i]);
+  __builtin_prefetch(&index.cells[Spread(key) & (index.cells.size() - 1)]);
 }
 
 void LookUpMoveTexts(const TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves,
-                     int64_t first, int64_t last) {
+                     int64_t first, int64_t last, std::vector<int64_t>& unknown) {
   for (int64_t i = first; i < last; ++i) {
     const MoveText* text = slots[i].move;
     moves[i] = text == nullptr ? 0 : KnownTextCell(table, *text);
+    if (text != nullptr && moves[i] == 0) unknown.push_back(i);
   }
 }
 
-void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves) {
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].move != nullptr && moves[i] == 0) moves[i] = MoveTextCell(table, *slots[i].move);
-  }
+void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, const std::vector<int64_t>& unknown,
+                       std::vector<int32_t>& moves) {
+  for (int64_t i : unknown) moves[i] = MoveTextCell(table, *slots[i].move);
 }
 
-void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slots,
-                      const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      std::vector<uint8_t>& fresh, int part, int parts) {
-  std::vector<uint8_t> mine(table.pairs.size(), 0);
-  for (std::size_t s = part; s < table.pairs.size(); s += parts) {
-    table.pairs[s].pending.clear();
-    mine[s] = 1;
-  }
-  auto keyOf = [&](int64_t i) { return PairKey(numbers[i - 1], numbers[i]); };
-  // Only slots with a move have a text cell.
-  std::vector<int64_t> own;
-  for (int64_t i = 0; i < static_cast<int64_t>(slots.size()); ++i) {
-    if (moves[i] != 0 && mine[PairShardOf(table, keyOf(i))] != 0) own.push_back(i);
-  }
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t k = 0; k < own.size(); ++k) {
-    if (k + kAhead < own.size()) PrefetchPair(table, numbers[own[k + kAhead] - 1], numbers[own[k + kAhead]]);
-    const int64_t i = own[k];
-    const uint64_t key = keyOf(i);
-    PairShard& shard = table.pairs[PairShardOf(table, key)];
+void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
+                      ShardSlots own, std::size_t s, std::vector<uint8_t>& fresh) {
+  PairShard& shard = table.pairs[s];
+  shard.pending.clear();
+  const auto count = static_cast<std::size_t>(own.last - own.first);
+  constexpr std::size_t kAhead = 12;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) {
+      __builtin_prefetch(&shard.index.cells[Spread(own.first[k + kAhead].key) & (shard.index.cells.size() - 1)]);
+    }
+    const auto [i, key] = own.first[k];
     if (Find(shard.index, key, [](int32_t) { return true; }) != 0) continue;
     shard.pending.push_back(PendingPair{numbers[i - 1], numbers[i], moves[i], i});
     Insert(shard.index, key, -static_cast<int32_t>(shard.pending.size()));
@@ -190,31 +182,20 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slot
   }
 }
 
-void NumberNewTransitions(TransitionTable& table, const std::vector<uint8_t>& fresh,
-                          std::vector<int32_t>& transitionNumbers) {
-  int32_t& count = State().transitions;
-  for (std::size_t i = 0; i < fresh.size(); ++i) {
-    if (fresh[i] != 0) transitionNumbers[i] = ++count;
-  }
-  MakeRoomForTransitions(table, count);
-}
-
 void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
   table.records.resize(std::max<std::size_t>(table.records.size(), static_cast<std::size_t>(transitions) + 1));
 }
 
-void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, int part, int parts) {
-  for (std::size_t s = part; s < table.pairs.size(); s += parts) {
-    PairShard& shard = table.pairs[s];
-    const std::size_t mask = shard.index.keys.size() - 1;
-    for (const PendingPair& p : shard.pending) {
-      const int32_t number = transitionNumbers[p.firstSlot];
-      table.records[number] = Transition{p.from, p.to, 0, 0, p.move};
-      const uint64_t key = PairKey(p.from, p.to);
-      std::size_t i = Spread(key) & mask;
-      while (shard.index.keys[i] != key || shard.index.numbers[i] >= 0) i = (i + 1) & mask;
-      shard.index.numbers[i] = number;
-    }
+void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s) {
+  PairShard& shard = table.pairs[s];
+  const std::size_t mask = shard.index.cells.size() - 1;
+  for (const PendingPair& p : shard.pending) {
+    const int32_t number = transitionNumbers[p.firstSlot];
+    table.records[number] = Transition{p.from, p.to, 0, 0, p.move};
+    const uint64_t key = PairKey(p.from, p.to);
+    std::size_t i = Spread(key) & mask;
+    while (KeyOf(shard.index.cells[i]) != key || shard.index.cells[i].number >= 0) i = (i + 1) & mask;
+    shard.index.cells[i].number = number;
   }
 }
 

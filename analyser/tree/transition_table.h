@@ -32,10 +32,14 @@ enum class TransitionFault { None, TooManyTexts, TooManyNew, TooManyKnown };
 
 // An open-addressing index from a 64-bit key to a record number (0 = free,
 // below 0 a pair held back by a batch merge), a power of two in size and at
-// most half full.
+// most half full. A cell holds both, so that a probe reads one cache line.
+struct IndexCell {
+  uint32_t keyLow = 0;
+  uint32_t keyHigh = 0;
+  int32_t number = 0;
+};
 struct HashIndex {
-  std::vector<uint64_t> keys;
-  std::vector<int32_t> numbers;
+  std::vector<IndexCell> cells;
   std::size_t used = 0;
 };
 
@@ -50,7 +54,8 @@ struct PendingPair {
 
 // A share of the pair index, chosen by bits of the pair's spread key that
 // place nothing within a shard; a batch merge gives each to one thread.
-struct PairShard {
+// Shards share no cache line.
+struct alignas(64) PairShard {
   HashIndex index;
   std::vector<PendingPair> pending;
 };
@@ -87,26 +92,27 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
 // slots of a batch whose position numbers are settled: slot i with a move
 // is the move from numbers[i - 1] to numbers[i]. Step one, on one thread
 // per range of slots: the cells of the move texts already stored, into
-// moves (0 for a text not stored). Then, on one thread, the texts not
-// stored yet are stored in slot order.
+// moves (0 for a text not stored), and the slots of the others onto
+// unknown. Then, on one thread, the texts of those slots are stored in
+// slot order.
 void LookUpMoveTexts(const TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves,
-                     int64_t first, int64_t last);
-void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves);
-// Step two, on one thread per part: the pairs of the shards s with
-// s % parts == part are looked up in slot order; one not in the table is
-// held back in its shard and fresh[i] marks its slot.
-void LookUpShardPairs(TransitionTable& table, const std::vector<MergeSlot>& slots,
-                      const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      std::vector<uint8_t>& fresh, int part, int parts);
-// Step three, on one thread: numbers the new transitions in slot order, into
-// transitionNumbers at their slots, and makes room for their records
-// unless MakeRoomForTransitions has made it already for up to so many.
-void NumberNewTransitions(TransitionTable& table, const std::vector<uint8_t>& fresh,
-                          std::vector<int32_t>& transitionNumbers);
+                     int64_t first, int64_t last, std::vector<int64_t>& unknown);
+void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, const std::vector<int64_t>& unknown,
+                       std::vector<int32_t>& moves);
+// The key of the pair (a, b), and the shard it belongs to.
+uint64_t PairKey(int32_t a, int32_t b);
+std::size_t PairShardOf(const TransitionTable& table, uint64_t key);
+// Step two, for each shard s on one thread at a time: the pairs of its
+// slots (with their keys) are looked up in slot order; one not in the
+// table is held back in the shard and fresh[i] marks its slot.
+void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
+                      ShardSlots own, std::size_t s, std::vector<uint8_t>& fresh);
+// Step three numbers the new transitions in slot order, into
+// transitionNumbers at their slots, once MakeRoomForTransitions has made
+// room for at least so many records. Step four, for shard s: stores its
+// held-back pairs under their numbers.
 void MakeRoomForTransitions(TransitionTable& table, int64_t transitions);
-// Step four, on one thread per part: stores the held-back pairs of the
-// part's shards under their numbers.
-void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, int part, int parts);
+void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s);
 
 // A hint: the index cell of the pair (a, b) is fetched from memory early.
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b);
