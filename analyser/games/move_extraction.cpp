@@ -27,17 +27,34 @@ public:
   int Size() const { return size_; }
   // Character i as read, '\0' past the end.
   char At(int i) {
+    if (i < readyCount_) return ready_[i];
     if (i >= size_) return '\0';
-    while (static_cast<int>(ready_.size()) <= i) {
-      const char c = text_[next_++];
-      if (c == '\r' && lastKept_ == '.') continue;
-      lastKept_ = c;
-      ready_.push_back(c == '\r' ? ' ' : c);
-    }
+    Extend(i);
     return ready_[i];
   }
 
 private:
+  // Makes characters ready up to i and a stretch beyond, which the cutting
+  // will read next.
+  void Extend(int i) {
+    constexpr int kStretch = 64;
+    const int until = std::min(size_, std::max(i + 1, readyCount_ + kStretch));
+    ready_.resize(static_cast<std::size_t>(until));
+    char* out = ready_.data();
+    const char* in = text_.data() + next_;
+    char last = lastKept_;
+    int n = readyCount_;
+    while (n < until) {
+      const char c = *in++;
+      if (c == '\r' && last == '.') continue;
+      last = c;
+      out[n++] = c == '\r' ? ' ' : c;
+    }
+    next_ = static_cast<std::size_t>(in - text_.data());
+    lastKept_ = last;
+    readyCount_ = n;
+  }
+
   static int LeftOut(const std::string& text, std::size_t start) {
     int count = 0;
     for (std::size_t at = text.find('\r', start); at != std::string::npos; at = text.find('\r', at + 1)) {
@@ -53,6 +70,7 @@ private:
   std::string& ready_;
   int leftOut_ = 0;
   int size_ = 0;
+  int readyCount_ = 0;
   char lastKept_ = '\0';
 };
 

@@ -147,7 +147,9 @@ void PositionModel::ResolveLinePiece() {
   int16_t count = 0;
   bool hidden = false;
   const int to = CellIndex(w.toFile, w.toRank);
+  const uint64_t searchedCells = Pieces(kind, w.side);
   auto walk = [&](int direction) {
+    if ((kGeometry.ray[to][direction] & searchedCells) == 0) return;  // nothing to find or hide
     bool blocked = false;
     for (uint64_t on = kGeometry.ray[to][direction] & Occupied(); on != 0;) {
       const int at = Nearest(on, direction);
