@@ -1,6 +1,5 @@
 #include <new>
 
-#include "position/packed_cells.h"
 #include "position/position_model.h"
 #include "support/error_reports.h"
 
@@ -24,6 +23,27 @@ void BuildPrimeTable(uint16_t* table) {
   }
 }
 
+Board StartingBoard() {
+  Board board{};
+  for (int file = 1; file <= 8; ++file) {
+    board.cells[CellIndex(file, 1)] = {kBackRank[file - 1], White, 0};
+    board.cells[CellIndex(file, 2)] = {Pawn, White, 0};
+    board.cells[CellIndex(file, 7)] = {Pawn, Black, 0};
+    board.cells[CellIndex(file, 8)] = {kBackRank[file - 1], Black, 0};
+  }
+  return board;
+}
+
+CellBits BitsOf(const Board& board) {
+  CellBits bits;
+  for (int c = 0; c < 64; ++c) {
+    bits.byCode[SquareCode(board.cells[c]) & 15] |= uint64_t{1} << c;
+    if (board.cells[c].marker != 0) bits.markers |= uint64_t{1} << c;
+  }
+  bits.packed = PackCells(board);
+  return bits;
+}
+
 }  // namespace
 
 PositionModel::PositionModel() : history_(new (std::nothrow) MoveRecord[kHistorySize]) {
@@ -40,14 +60,10 @@ void PositionModel::Reset(bool clearRecordedCount) {
   plyCount_ = 0;
   kingSquare_[0] = kingSquare_[1] = Square{0, 0};
   castling_[0] = castling_[1] = CastlingState{};
-  board_ = Board{};
-  for (int file = 1; file <= 8; ++file) {
-    Cell(file, 1) = {kBackRank[file - 1], White, 0};
-    Cell(file, 2) = {Pawn, White, 0};
-    Cell(file, 7) = {Pawn, Black, 0};
-    Cell(file, 8) = {kBackRank[file - 1], Black, 0};
-  }
-  RefreshAll();
+  static const Board start = StartingBoard();
+  static const CellBits startBits = BitsOf(start);
+  board_ = start;
+  bits_ = startBits;
 }
 
 void PositionModel::SetPosition(const Board& board, int16_t plyCount) { RestoreState({board, {}, plyCount}); }
@@ -57,29 +73,13 @@ PlayState PositionModel::SaveState() const { return {board_, {castling_[0], cast
 void PositionModel::RestoreState(const PlayState& state) {
   Reset(true);
   board_ = state.board;
-  RefreshAll();
+  bits_ = BitsOf(board_);
   castling_[0] = state.castling[0];
   castling_[1] = state.castling[1];
   plyCount_ = state.plyCount;
 }
 
-void PositionModel::Refresh(int c) {
-  const uint64_t bit = uint64_t{1} << c;
-  const uint8_t code = SquareCode(board_.cells[c]);
-  byCode_[SquareCodeAt(packed_, c)] &= ~bit;
-  byCode_[code & 15] |= bit;
-  SetSquareCode(packed_, c, code);
-}
 
-void PositionModel::RefreshAll() {
-  markerCells_ = 0;
-  for (uint64_t& cells : byCode_) cells = 0;
-  for (int c = 0; c < 64; ++c) {
-    byCode_[SquareCode(board_.cells[c]) & 15] |= uint64_t{1} << c;
-    if (board_.cells[c].marker != 0) markerCells_ |= uint64_t{1} << c;
-  }
-  packed_ = PackCells(board_);
-}
 
 void PositionModel::GetBoard(bool clearMarker, Board& board) const {
   board = board_;

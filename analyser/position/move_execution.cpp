@@ -43,7 +43,7 @@ void PositionModel::Execute() {
   const uint8_t opponent = side == White ? Black : White;
   const int d = side == White ? -1 : 1;
   CellLog log(board_);
-  const uint64_t markersBefore = markerCells_;
+  const uint64_t markersBefore = bits_.markers;
 
   if (w.pieceKind == Pawn && w.capture != 0 && Cell(w.toFile, w.toRank).marker != 0) {
     const int takenRank = w.toRank + d;
@@ -52,12 +52,12 @@ void PositionModel::Execute() {
     taken.colour = NoColour;
     w.enPassantCapture = static_cast<uint8_t>(w.toFile + 10 * takenRank);
   }
-  for (uint64_t rest = markerCells_; rest != 0; rest &= rest - 1) {
+  for (uint64_t rest = bits_.markers; rest != 0; rest &= rest - 1) {
     BoardCell& cell = log.Change(std::countr_zero(rest));
     cell.colour = NoColour;
     cell.marker = 0;
   }
-  markerCells_ = 0;
+  bits_.markers = 0;
   BoardCell& origin = log.Change(CellIndex(w.fromFile, w.fromRank));
   log.Change(CellIndex(w.toFile, w.toRank)) = origin;
   origin.kind = NoPiece;
@@ -76,7 +76,7 @@ void PositionModel::Execute() {
       BoardCell& passed = log.Change(passedCell);
       passed.colour = side;
       passed.marker = 1;
-      markerCells_ = uint64_t{1} << passedCell;
+      bits_.markers = uint64_t{1} << passedCell;
     }
     if (w.promotion != 0) Cell(w.toFile, w.toRank).kind = w.promotion;
   }
@@ -99,7 +99,7 @@ void PositionModel::Execute() {
   if (w.failed != 0) {
     log.PutBack();
     for (int i = 0; i < log.Count(); ++i) Refresh(log.CellAt(i));
-    markerCells_ = markersBefore;
+    bits_.markers = markersBefore;
     return;
   }
 

@@ -1,4 +1,4 @@
-#include "position/packed_cells.h"
+#include "position/position_model.h"
 
 PackedCells PackCells(const Board& board) {
   PackedCells packed{};

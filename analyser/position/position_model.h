@@ -40,11 +40,30 @@ struct Board {
 static_assert(sizeof(BoardCell) == 3);
 static_assert(sizeof(Board) == 192);
 
-// The board in 32 bytes, two 4-bit square codes a byte: byte i holds rank
-// i/4 + 1, files 2*(i%4)+1 (high half) and the one after it (low half). The
-// codes are those of packed_cells.h.
+// The board in 32 bytes, the form positions are stored and compared in:
+// two 4-bit square codes a byte, byte i holding rank i/4 + 1, files
+// 2*(i%4)+1 (high half) and the one after it (low half).
 constexpr int kPackedCellsSize = 32;
 using PackedCells = std::array<uint8_t, kPackedCellsSize>;
+
+// The code of a square: 0 when empty, otherwise 2 * kind + colour - 1, so
+// that the marker cell packs as an empty square.
+constexpr uint8_t SquareCode(const BoardCell& cell) {
+  return cell.kind == NoPiece ? 0 : static_cast<uint8_t>(2 * cell.kind + cell.colour - 1);
+}
+
+// The code of cell c.
+inline uint8_t SquareCodeAt(const PackedCells& packed, int c) {
+  return c % 2 == 0 ? static_cast<uint8_t>(packed[c / 2] >> 4) : static_cast<uint8_t>(packed[c / 2] & 0x0f);
+}
+
+// Puts the code of cell c into its half of byte c / 2.
+inline void SetSquareCode(PackedCells& packed, int c, uint8_t code) {
+  uint8_t& pair = packed[c / 2];
+  pair = c % 2 == 0 ? static_cast<uint8_t>((pair & 0x0f) | code << 4) : static_cast<uint8_t>((pair & 0xf0) | code);
+}
+
+PackedCells PackCells(const Board& board);
 
 constexpr int CellIndex(int file, int rank) { return 8 * (rank - 1) + (file - 1); }
 constexpr bool OnBoard(int file, int rank) {
@@ -126,6 +145,15 @@ constexpr int kPrimeTableSize = 192;
 
 using CandidateList = std::array<Square, kCandidateListSize>;
 
+// What a model keeps of its board beside the cells, for quick answers.
+struct CellBits {
+  uint64_t markers = 0;  // bit c set when cell c has its marker set
+  // Bit c set in the entry of the square code of cell c: entry 0 holds the
+  // empty cells, the others the pieces of a kind and colour.
+  uint64_t byCode[16]{};
+  PackedCells packed{};
+};
+
 // A position with what play needs to go on from it: the board (marker cell
 // included), the castling state of both sides and the ply count.
 struct PlayState {
@@ -150,7 +178,7 @@ public:
   // The board itself, marker cell included, valid until the next change.
   const Board& CurrentBoard() const { return board_; }
   // The board packed, kept up to date with every half-move played.
-  const PackedCells& Packed() const { return packed_; }
+  const PackedCells& Packed() const { return bits_.packed; }
   // The squares of the pieces of the last AmbiguousMove, in order found.
   void GetCandidates(int16_t& count, CandidateList& list) const;
   // Weighted sum of the board, a quick filter for equal positions.
@@ -211,12 +239,16 @@ private:
   // The king of side, from the cache when it is still right.
   bool FindKing(uint8_t side, Square& square);
   // Brings the cell bits and the packed board in line with cell c.
-  void Refresh(int c);
-  // Brings the marker, cell bits and packed board in line with the board.
-  void RefreshAll();
-  uint64_t Occupied() const { return ~byCode_[0]; }
+  void Refresh(int c) {
+    const uint64_t bit = uint64_t{1} << c;
+    const uint8_t code = SquareCode(board_.cells[c]);
+    bits_.byCode[SquareCodeAt(bits_.packed, c)] &= ~bit;
+    bits_.byCode[code & 15] |= bit;
+    SetSquareCode(bits_.packed, c, code);
+  }
+  uint64_t Occupied() const { return ~bits_.byCode[0]; }
   // The cells of the pieces of a kind and colour.
-  uint64_t Pieces(uint8_t kind, uint8_t colour) const { return byCode_[(2 * kind + colour - 1) & 15]; }
+  uint64_t Pieces(uint8_t kind, uint8_t colour) const { return bits_.byCode[(2 * kind + colour - 1) & 15]; }
 
   std::unique_ptr<MoveRecord[]> history_;
   int16_t plyCount_ = 0;
@@ -225,11 +257,7 @@ private:
   int16_t candidateCount_ = 0;
   CandidateList candidates_{};
   Board board_{};
-  uint64_t markerCells_ = 0;  // bit c set when cell c has its marker set
-  // Bit c set in the entry of the square code of cell c (packed_cells.h):
-  // entry 0 holds the empty cells, the others the pieces of a kind and colour.
-  uint64_t byCode_[16]{};
-  PackedCells packed_{};
+  CellBits bits_{};
   CastlingState castling_[2]{};
   Checker checkers_[kCheckerListSize]{};
   MoveRecord work_{};

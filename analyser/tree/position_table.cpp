@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "position/packed_cells.h"
 #include "run/run_state.h"
 
 PositionTable& Positions() {

@@ -1,7 +1,6 @@
 #include <utility>
 #include <vector>
 
-#include "position/packed_cells.h"
 #include "position/position_fixtures.h"
 
 namespace {
