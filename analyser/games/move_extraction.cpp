@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "games/move_text.h"
 #include "support/error_reports.h"
@@ -85,6 +87,33 @@ bool MoveNumberFollows(SectionText& g, int i, int end) {
 
 enum class Expect { MoveNumber, WhiteMove, BlackMove };
 
+// The half-move being cut, its characters gathered in one word as they come
+// and written out whole, so that no character is stored twice.
+class Token {
+public:
+  void Add(char c) {
+    if (length_ == MoveTextMax) return;
+    const int shift = std::endian::native == std::endian::little ? 8 * length_ : 8 * (MoveTextMax - 1 - length_);
+    chars_ |= uint64_t{static_cast<uint8_t>(c)} << shift;
+    ++length_;
+  }
+  void Clear() {
+    chars_ = 0;
+    length_ = 0;
+  }
+  MoveText Text() const {
+    MoveText move;
+    move.length = static_cast<uint8_t>(length_);
+    std::memcpy(move.chars, &chars_, sizeof move.chars);
+    return move;
+  }
+
+private:
+  static_assert(sizeof(uint64_t) == MoveTextMax);
+  uint64_t chars_ = 0;
+  int length_ = 0;
+};
+
 }  // namespace
 
 MoveText MakeMoveText(std::string_view text) {
@@ -110,24 +139,23 @@ int16_t ExtractMoves(int16_t limit, const GameEntry& game, MoveCells& into) {
 
   int16_t n = 0;
   Expect state = Expect::MoveNumber;
-  char token[MoveTextMax];
-  std::size_t tokenLength = 0;
+  Token token;
   for (int i = 0; i <= end; ++i) {
     char c = work.At(i);
     if (state == Expect::MoveNumber) {
       if (c == ' ' || c == '.') {
-        tokenLength = 0;
+        token.Clear();
         state = Expect::WhiteMove;
       }
       continue;
     }
     if (c != ' ' && i != end) {
-      if (tokenLength < MoveTextMax) token[tokenLength++] = c;
+      token.Add(c);
       continue;
     }
-    into.cells[n++] = MakeMoveText({token, tokenLength});
+    into.cells[n++] = token.Text();
     if (n == inForce || i == end) break;
-    tokenLength = 0;
+    token.Clear();
     // A run of separators after a move counts as one: removing a comment that
     // began a line leaves a line end and a blank together.
     while (i < end && work.At(i + 1) == ' ') ++i;

@@ -58,7 +58,7 @@ void PositionModel::Reset(bool clearRecordedCount) {
   work_.failed = 0;
   work_.status = NoFault;
   plyCount_ = 0;
-  kingSquare_[0] = kingSquare_[1] = Square{0, 0};
+  kingCell_[0] = kingCell_[1] = -1;
   castling_[0] = castling_[1] = CastlingState{};
   static const Board start = StartingBoard();
   static const CellBits startBits = BitsOf(start);

@@ -64,27 +64,22 @@ int Towards(int from, int to) { return from < to ? 1 : (from > to ? -1 : 0); }
 
 }  // namespace
 
-bool PositionModel::FindKing(uint8_t side, Square& square) {
-  Square cached = kingSquare_[side - 1];
-  if (cached.rank != 0) {
-    const BoardCell& cell = Cell(cached.file, cached.rank);
-    if (cell.kind == King && cell.colour == side) {
-      square = cached;
-      return true;
-    }
-  }
+bool PositionModel::FindKing(uint8_t side, int& cell) {
   const uint64_t kings = Pieces(King, side);
   if (kings == 0) return false;
-  square = SquareOf(std::countr_zero(kings));  // the first in cell order
-  kingSquare_[side - 1] = square;
+  const int cached = kingCell_[side - 1];
+  // A lone king is where the cache says or where it is put right; of more
+  // kings the cached one counts as long as it stands, else the first.
+  const bool stands = (kings & (kings - 1)) != 0 && cached >= 0 && (kings >> cached & 1) != 0;
+  cell = stands ? cached : std::countr_zero(kings);
+  kingCell_[side - 1] = static_cast<int8_t>(cell);
   return true;
 }
 
 bool PositionModel::InCheck(uint8_t side, bool listAll) {
   checkerCount_ = 0;
-  Square king{};
-  if (!FindKing(side, king)) Reporter().Report("9---Logic Error", 999, 5019);
-  const int k = CellIndex(king.file, king.rank);
+  int k = 0;
+  if (!FindKing(side, k)) Reporter().Report("9---Logic Error", 999, 5019);
   const uint8_t attacker = side == White ? Black : White;
   bool attacked = false;
   auto hit = [&](int at) {

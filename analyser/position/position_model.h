@@ -209,7 +209,11 @@ public:
   // History entry k, 1..recorded count.
   const MoveRecord& HistoryEntry(int16_t k) const { return history_[k - 1]; }
   const CastlingState& Castling(uint8_t side) const { return castling_[side - 1]; }
-  Square CachedKingSquare(uint8_t side) const { return kingSquare_[side - 1]; }
+  // Rank 0 while nothing is cached.
+  Square CachedKingSquare(uint8_t side) const {
+    const int c = kingCell_[side - 1];
+    return c < 0 ? Square{0, 0} : Square{static_cast<int16_t>(c % 8 + 1), static_cast<int16_t>(c / 8 + 1)};
+  }
   int16_t CheckerCount() const { return checkerCount_; }
   const Checker& CheckerEntry(int16_t i) const { return checkers_[i]; }
 
@@ -237,7 +241,7 @@ private:
   void ResolveCastling();
   void EvaluateCandidates(int16_t count, const CandidateList& found, MoveStatus none);
   // The king of side, from the cache when it is still right.
-  bool FindKing(uint8_t side, Square& square);
+  bool FindKing(uint8_t side, int& cell);
   // Brings the cell bits and the packed board in line with cell c.
   void Refresh(int c) {
     const uint64_t bit = uint64_t{1} << c;
@@ -261,7 +265,7 @@ private:
   CastlingState castling_[2]{};
   Checker checkers_[kCheckerListSize]{};
   MoveRecord work_{};
-  Square kingSquare_[2]{};
+  int8_t kingCell_[2] = {-1, -1};  // -1 while nothing is cached
   std::unique_ptr<uint16_t[]> primeTable_;
 };
 
