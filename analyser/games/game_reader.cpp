@@ -204,7 +204,7 @@ namespace {
 // What reading one stretch of the file found; numbers and lines are the
 // stretch's own until the stretches are joined.
 struct GamesRead {
-  std::vector<GameEntry> entries;
+  GameEntries entries;
   int32_t count = 0;
   int32_t filteredOut = 0;
   int32_t setUpGames = 0;
@@ -264,27 +264,44 @@ std::size_t CutAfterGame(const char* bytes, std::size_t size, std::size_t at) {
   return size;
 }
 
-// Joins the stretch after the others: its numbers and lines follow theirs.
-void Join(GamesRead& all, GamesRead& part) {
-  for (GameEntry& entry : part.entries) {
-    entry.line += all.lines;
-    entry.fileNumber += static_cast<int32_t>(all.leftOut.read);
+// Joins the stretches in file order: the numbers and lines of each follow
+// those of the stretches before it. The games move on every core, each
+// stretch's into their place.
+GamesRead Join(std::vector<GamesRead>& parts) {
+  GamesRead all;
+  std::vector<std::size_t> firstEntry(parts.size());
+  std::vector<int32_t> linesBefore(parts.size());
+  std::vector<int64_t> readBefore(parts.size());
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    GamesRead& part = parts[k];
+    firstEntry[k] = static_cast<std::size_t>(all.count);
+    linesBefore[k] = all.lines;
+    readBefore[k] = all.leftOut.read;
+    all.count += part.count;
+    all.filteredOut += part.filteredOut;
+    all.setUpGames += part.setUpGames;
+    // NoteLeftOut counts each game it is given: the counts are the parts'.
+    const auto counts = all.leftOut.counts;
+    for (LeftOutGame game : part.leftOut.first) {
+      game.game += static_cast<int32_t>(all.leftOut.read);
+      game.line += all.lines;
+      NoteLeftOut(all.leftOut, std::move(game));
+    }
+    for (int c = 0; c < kLeftOutCauses; ++c) all.leftOut.counts[c] = counts[c] + part.leftOut.counts[c];
+    all.leftOut.read += part.leftOut.read;
+    all.lines += part.lines;
   }
-  all.entries.insert(all.entries.end(), std::make_move_iterator(part.entries.begin()),
-                     std::make_move_iterator(part.entries.end()));
-  all.count += part.count;
-  all.filteredOut += part.filteredOut;
-  all.setUpGames += part.setUpGames;
-  // NoteLeftOut counts each game it is given: the counts are the parts'.
-  const auto counts = all.leftOut.counts;
-  for (LeftOutGame game : part.leftOut.first) {
-    game.game += static_cast<int32_t>(all.leftOut.read);
-    game.line += all.lines;
-    NoteLeftOut(all.leftOut, std::move(game));
-  }
-  for (int c = 0; c < kLeftOutCauses; ++c) all.leftOut.counts[c] = counts[c] + part.leftOut.counts[c];
-  all.leftOut.read += part.leftOut.read;
-  all.lines += part.lines;
+  all.entries.resize(static_cast<std::size_t>(all.count));
+  OnParts(static_cast<int>(parts.size()), [&](int k) {
+    GameEntry* to = all.entries.data() + firstEntry[k];
+    for (GameEntry& entry : parts[k].entries) {
+      entry.line += linesBefore[k];
+      entry.fileNumber += static_cast<int32_t>(readBefore[k]);
+      *to++ = std::move(entry);
+    }
+    GameEntries().swap(parts[k].entries);
+  });
+  return all;
 }
 
 // Large mode: stretches of the mapped file of at least this size are read
@@ -292,12 +309,22 @@ void Join(GamesRead& all, GamesRead& part) {
 // wherever it stands, is read in one.
 constexpr std::size_t kStretchBytes = 1 << 16;
 
+// Whether the file's bytes hold a Ctrl-Z, looked for in parts on every core.
+bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
+  std::vector<char> found(parts, 0);
+  OnParts(static_cast<int>(parts), [&](int k) {
+    const std::size_t from = size * k / parts;
+    found[k] = std::memchr(bytes + from, 26, size * (k + 1) / parts - from) != nullptr;
+  });
+  return std::find(found.begin(), found.end(), 1) != found.end();
+}
+
 GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
   const std::size_t size = source.blockEnd;
   const auto threads = static_cast<std::size_t>(WorkerThreads());
   const std::size_t parts = std::min(threads, std::max<std::size_t>(1, size / kStretchBytes));
   std::vector<std::size_t> cuts{0};
-  if (parts > 1 && std::memchr(source.bytes, 26, size) == nullptr) {
+  if (parts > 1 && !HoldsCtrlZ(source.bytes, size, parts)) {
     for (std::size_t k = 1; k < parts; ++k) {
       const std::size_t cut = CutAfterGame(source.bytes, size, k * (size / parts));
       if (cut > cuts.back() && cut < size) cuts.push_back(cut);
@@ -316,8 +343,7 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
     ReadGames(part, filter, limits, read[k]);
     read[k].entries.resize(static_cast<std::size_t>(read[k].count));
   });
-  for (std::size_t k = 1; k < read.size(); ++k) Join(read[0], read[k]);
-  return std::move(read[0]);
+  return read.size() == 1 ? std::move(read[0]) : Join(read);
 }
 
 }  // namespace
@@ -402,7 +428,7 @@ bool LoadGames(const std::string& fileName, std::string& message) {
 
 void FreeGames() {
   GameStore& store = Games();
-  std::vector<GameEntry>().swap(store.entries);
+  GameEntries().swap(store.entries);
   store.count = 0;
   if (store.mapped != nullptr) munmap(const_cast<char*>(store.mapped), store.mappedSize);
   store.mapped = nullptr;

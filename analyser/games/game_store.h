@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "games/game_filters.h"
+#include "support/huge_pages.h"
 
 enum class GameResult : int16_t { Unknown = 0, WhiteWins = 1, Draw = 2, BlackWins = 3 };
 
@@ -61,8 +62,11 @@ struct LeftOutGames {
 void NoteLeftOut(LeftOutGames& games, LeftOutGame game);
 const char* LeftOutCauseText(LeftOutCause cause);
 
+// A million games take tens of megabytes of entries: they are kept in huge pages.
+using GameEntries = std::vector<GameEntry, HugePageAllocator<GameEntry>>;
+
 struct GameStore {
-  std::vector<GameEntry> entries;  // MaxGames slots while loaded
+  GameEntries entries;  // MaxGames slots while loaded
   int32_t count = 0;
   GameFilter filter;       // set before loading; games it refuses are not stored
   int32_t filteredOut = 0; // games the filter refused in the last load
