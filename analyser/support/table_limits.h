@@ -57,7 +57,7 @@ constexpr TableLimits kLargeLimits{.games = kNoLimit,
                                    .areaMax = kNoLimit,
                                    .boundedSearches = 2,
                                    .wideCounts = true,
-                                   .mergeShards = 64,
+                                   .mergeShards = 256,
                                    .leaveOutBadGames = true,
                                    .progressBar = true};
 

@@ -1,5 +1,7 @@
 #include "tree/tree_building.h"
 
+#include <thread>
+
 #include "games/game_store.h"
 #include "run/run_state.h"
 #include "tree/game_replay.h"
@@ -17,10 +19,12 @@ std::string ReplayIntoTables(int32_t g, int16_t plies) {
 std::string FinishTables() {
   if (PositionFault fault = EnterEndMarker(Positions()); fault != PositionFault::None)
     return PositionFaultText(fault);
-  BuildPositionIndex(Positions());
-  if (TransitionFault fault = AddEndTransitions(Transitions(), Positions()); fault != TransitionFault::None) {
-    return TransitionFaultText(fault);
-  }
+  // The index is built on a thread of its own while the end transitions,
+  // which do not read it, are added.
+  std::thread indexing([] { BuildPositionIndex(Positions()); });
+  const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
+  indexing.join();
+  if (fault != TransitionFault::None) return TransitionFaultText(fault);
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, State().transitions);
   return "";
