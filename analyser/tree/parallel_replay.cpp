@@ -51,7 +51,7 @@ namespace {
 // Replays batches of games on threads workers and hands each to merge in
 // order of its games; stops at the first text merge returns that is not
 // empty, and returns it.
-std::string ReplayInBatches(int32_t count, int threads, bool ahead, PositionHash hash, const ReplayStep& replay,
+std::string ReplayInBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
                             const std::function<std::string(const Batch& batch)>& merge, int32_t batchGames) {
   std::vector<std::unique_ptr<ReplayWork>> works;
   for (int t = 0; t < threads; ++t) {
@@ -69,9 +69,10 @@ std::string ReplayInBatches(int32_t count, int threads, bool ahead, PositionHash
   while (ready.count > 0) {
     fill(next, ready.first + ready.count);
     // The workers replay the next batch while this thread merges the ready
-    // one: one worker fewer, so that the merge keeps a core of its own. A
-    // merge on every core, or a thread alone, replays after it has merged.
-    const bool overlap = ahead && threads > 1;
+    // one: one worker fewer, so that a merge game by game keeps a core of its
+    // own, and a merge on every core leaves the replay the cores it does not
+    // keep busy between its steps. A thread alone replays after it merged.
+    const bool overlap = threads > 1;
     std::thread replaying;
     if (next.count > 0 && overlap) replaying = std::thread([&] { ReplayBatch(works, next, replay, threads - 1); });
     std::string stop = merge(ready);
@@ -98,7 +99,7 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
     return "";
   }
   return ReplayInBatches(
-      count, threads, true, hash, replay,
+      count, threads, hash, replay,
       [&merge](const Batch& batch) {
         std::string stop;
         for (int32_t i = 0; i < batch.count && stop.empty(); ++i) stop = merge(batch.first + i, batch.out[i]);
@@ -110,7 +111,7 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
 void ReplayAndMergeBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
                            const BatchMergeStep& merge, int32_t batchGames) {
   ReplayInBatches(
-      count, std::max(1, threads), false, hash, replay,
+      count, std::max(1, threads), hash, replay,
       [&merge](const Batch& batch) {
         merge(batch.first, batch.count, batch.out);
         return std::string();
