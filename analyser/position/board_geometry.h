@@ -39,6 +39,8 @@ struct Geometry {
   Reach king[64];
   // The same cells as bits, and the cells from which a White ([0]) or Black
   // ([1]) pawn takes on the cell.
+  uint64_t diagonalCells[64];  // all four diagonal rays
+  uint64_t lineCells[64];      // all four line rays
   uint64_t knightCells[64];
   uint64_t kingCells[64];
   uint64_t pawnTakers[2][64];
@@ -62,6 +64,7 @@ constexpr Geometry MakeGeometry() {
         if (inside(f, r)) reach.cells[reach.count++] = static_cast<uint8_t>(8 * r + f);
       }
     };
+    for (int d = 0; d < kRayCount; ++d) (d < 4 ? g.diagonalCells : g.lineCells)[cell] |= g.ray[cell][d];
     list(kKnightSteps, g.knight[cell]);
     list(kKingSteps, g.king[cell]);
     for (int i = 0; i < g.knight[cell].count; ++i) g.knightCells[cell] |= uint64_t{1} << g.knight[cell].cells[i];

@@ -64,7 +64,7 @@ int Towards(int from, int to) { return from < to ? 1 : (from > to ? -1 : 0); }
 
 }  // namespace
 
-bool PositionModel::FindKing(uint8_t side, int& cell) {
+inline bool PositionModel::FindKing(uint8_t side, int& cell) {
   const uint64_t kings = Pieces(King, side);
   if (kings == 0) return false;
   const int cached = kingCell_[side - 1];
@@ -94,15 +94,19 @@ bool PositionModel::InCheck(uint8_t side, bool listAll) {
   // cells looked at, in the group's order.
   const uint64_t occupied = Occupied();
   const uint64_t queens = Pieces(Queen, attacker);
-  for (int d = 0; d < kRayCount; ++d) {
-    const uint64_t movers = queens | Pieces(d < 4 ? Bishop : Rook, attacker);
-    const uint64_t ray = kGeometry.ray[k][d];
-    if ((ray & movers) != 0) {
+  auto rays = [&](int first, uint64_t movers) {
+    for (int d = first; d < first + 4; ++d) {
+      const uint64_t ray = kGeometry.ray[k][d];
+      if ((ray & movers) == 0) continue;
       const int at = Nearest(ray & occupied, d);
       if ((movers >> at & 1) != 0) hit(at);
     }
-    if (d == 3 && attacked && stopEarly) return true;  // the diagonals are one group
-  }
+  };
+  const uint64_t diagonalMovers = queens | Pieces(Bishop, attacker);
+  if ((kGeometry.diagonalCells[k] & diagonalMovers) != 0) rays(0, diagonalMovers);
+  if (attacked && stopEarly) return true;
+  const uint64_t lineMovers = queens | Pieces(Rook, attacker);
+  if ((kGeometry.lineCells[k] & lineMovers) != 0) rays(4, lineMovers);
   if (attacked && stopEarly) return true;
   const uint64_t pawns = Pieces(Pawn, attacker) & kGeometry.pawnTakers[attacker - 1][k];
   if (((kGeometry.kingCells[k] & Pieces(King, attacker)) | pawns) != 0) {
