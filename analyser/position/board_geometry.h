@@ -1,9 +1,10 @@
 #pragma once
 // The steps pieces move by, in the fixed search orders of the rules, and for
-// every cell (CellIndex) where they lead: the cells of a ray up to the edge
-// as bits, and the cells one knight or king step away as a list. Computed
-// once, at compile time. With the occupied cells as bits, the first piece
-// on a ray is the nearest bit of both.
+// every cell (CellIndex) where they lead: the cells of each ray up to the
+// edge, of all diagonals, of all lines, a knight, king or pawn step away, as
+// bits, and the knight and king steps also as lists in search order.
+// Computed once, at compile time. With the occupied cells as bits, the first
+// piece on a ray is the nearest bit of both.
 #include <bit>
 #include <cstdint>
 
@@ -35,14 +36,13 @@ struct Reach {
 
 struct Geometry {
   uint64_t ray[64][kRayCount];
+  uint64_t diagonalCells[64];  // the four diagonal rays together
+  uint64_t lineCells[64];      // the four line rays together
   Reach knight[64];
   Reach king[64];
-  // The same cells as bits, and the cells from which a White ([0]) or Black
-  // ([1]) pawn takes on the cell.
-  uint64_t diagonalCells[64];  // all four diagonal rays
-  uint64_t lineCells[64];      // all four line rays
   uint64_t knightCells[64];
   uint64_t kingCells[64];
+  // The cells from which a White ([0]) or Black ([1]) pawn takes on the cell.
   uint64_t pawnTakers[2][64];
 };
 
@@ -80,8 +80,6 @@ constexpr Geometry MakeGeometry() {
 }
 
 inline constexpr Geometry kGeometry = MakeGeometry();
-
-constexpr Square SquareOf(int cell) { return Square{static_cast<int16_t>(cell % 8 + 1), static_cast<int16_t>(cell / 8 + 1)}; }
 
 // The cell of the bits nearest to the start of ray direction.
 inline int Nearest(uint64_t bits, int direction) {

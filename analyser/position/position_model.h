@@ -105,6 +105,11 @@ struct Square {
   int16_t rank;
 };
 
+// The square of a cell index, the other way round from CellIndex.
+constexpr Square SquareOf(int cell) {
+  return Square{static_cast<int16_t>(cell % 8 + 1), static_cast<int16_t>(cell / 8 + 1)};
+}
+
 // The half-move being processed; the history keeps one per executed half-move.
 struct MoveRecord {
   int16_t fromFile;  // before Resolve: the disambiguation given in the text
@@ -149,7 +154,8 @@ using CandidateList = std::array<Square, kCandidateListSize>;
 struct CellBits {
   uint64_t markers = 0;  // bit c set when cell c has its marker set
   // Bit c set in the entry of the square code of cell c: entry 0 holds the
-  // empty cells, the others the pieces of a kind and colour.
+  // empty cells, the others the pieces of a kind and colour (a piece always
+  // has a colour, so no two kinds and colours share a code).
   uint64_t byCode[16]{};
   PackedCells packed{};
 };
@@ -211,8 +217,7 @@ public:
   const CastlingState& Castling(uint8_t side) const { return castling_[side - 1]; }
   // Rank 0 while nothing is cached.
   Square CachedKingSquare(uint8_t side) const {
-    const int c = kingCell_[side - 1];
-    return c < 0 ? Square{0, 0} : Square{static_cast<int16_t>(c % 8 + 1), static_cast<int16_t>(c / 8 + 1)};
+    return kingCell_[side - 1] < 0 ? Square{0, 0} : SquareOf(kingCell_[side - 1]);
   }
   int16_t CheckerCount() const { return checkerCount_; }
   const Checker& CheckerEntry(int16_t i) const { return checkers_[i]; }
