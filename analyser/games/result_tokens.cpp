@@ -1,3 +1,4 @@
+#include <array>
 #include <string_view>
 
 #include "games/game_store.h"
@@ -18,25 +19,24 @@ namespace {
 
 constexpr std::size_t kTokenMax = 7;
 
-// Every token in table order, one after the other: a word that is no part of
-// this string cannot be a token, which settles most words of a line at once.
-const std::string& AllTokens() {
-  static const std::string all = [] {
-    std::string joined;
-    for (const ResultToken& t : ResultTokens) joined += t.token;
-    return joined;
+// Whether a token ends with c: most lines end otherwise (a tag line with its
+// "]"), which settles them at once.
+bool EndsAToken(char c) {
+  static const std::array<bool, 256> ends = [] {
+    std::array<bool, 256> table{};
+    for (const ResultToken& t : ResultTokens) table[static_cast<unsigned char>(t.token.back())] = true;
+    return table;
   }();
-  return all;
+  return ends[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
 bool IsTerminatorLine(std::string_view line, int& tokenLength, GameResult& result) {
-  if (line.empty() || line.back() == ']') return false;
+  if (line.empty() || !EndsAToken(line.back())) return false;
   std::size_t blank = line.rfind(' ');
   std::string_view word = blank == std::string_view::npos ? line : line.substr(blank + 1);
   if (word.size() > kTokenMax) return false;
-  if (std::string_view(AllTokens()).find(word) == std::string_view::npos) return false;
   for (const ResultToken& t : ResultTokens) {
     if (t.token == word) {
       tokenLength = static_cast<int>(t.token.size());
