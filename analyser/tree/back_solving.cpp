@@ -1,5 +1,9 @@
 #include "tree/rating_table.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "tree/parallel_ranges.h"
 
 RatingTable& Ratings() {
@@ -55,67 +59,88 @@ struct Tally {
   int64_t blackWins;
 };
 
-// The walks reach successors far apart in the tables: the one a few
-// transitions ahead is asked for while this one is done.
-constexpr std::size_t kAhead = 16;
+// Settles the positions of order numbers [lowest, highest] on every core,
+// in the order the walk takes them. Blocks of numbers are handed out in
+// that order; in each, a position whose neighbours are not settled yet is
+// put off to the end of the block, by when those of blocks handed out
+// before mostly are, and is then waited for. The block handed out first
+// among those not settled waits for none, so no wait lasts for ever; and a
+// position is settled the same whenever it is. ready(o, wait) tells
+// whether what o depends on is settled, waiting for it if asked to.
+template <class Ready, class Settle>
+void SettleInWalkOrder(int32_t lowest, int32_t highest, bool downwards, const Ready& ready, const Settle& settle) {
+  constexpr int32_t kBlock = 4096;
+  const int32_t blocks = (highest - lowest + kBlock) / kBlock;
+  std::atomic<int32_t> handedOut = 0;
+  const int parts = static_cast<int>(std::clamp<int64_t>((highest - lowest + 1) / kEntriesPerThread, 1, WorkerThreads()));
+  OnParts(parts, [&](int) {
+    std::vector<int32_t> putOff;
+    for (int32_t b; (b = handedOut.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+      const int32_t start = downwards ? highest - b * kBlock : lowest + b * kBlock;
+      for (int32_t i = 0; i < kBlock; ++i) {
+        const int32_t o = downwards ? start - i : start + i;
+        if (o < lowest || o > highest) break;
+        if (ready(o, false)) {
+          settle(o);
+        } else {
+          putOff.push_back(o);
+        }
+      }
+      for (const int32_t o : putOff) {
+        ready(o, true);
+        settle(o);
+      }
+      putOff.clear();
+    }
+  });
+}
+
+// Marks of the positions settled, for other threads to wait for.
+class SettledMarks {
+ public:
+  explicit SettledMarks(std::size_t entries) : marks_(FilledTable<uint8_t>(entries, 0)) {}
+  void Mark(int32_t k) { std::atomic_ref<uint8_t>(marks_[k]).store(1, std::memory_order_release); }
+  bool Marked(int32_t k) { return std::atomic_ref<uint8_t>(marks_[k]).load(std::memory_order_acquire) != 0; }
+  // Marked, or once marked when wait is set.
+  bool Settled(int32_t k, bool wait) {
+    if (Marked(k)) return true;
+    if (!wait) return false;
+    AwaitMark(k);
+    return true;
+  }
+  void AwaitMark(int32_t k) {
+    std::atomic_ref<uint8_t> mark(marks_[k]);
+    while (mark.load(std::memory_order_acquire) == 0) std::this_thread::yield();
+  }
+
+ private:
+  ParallelTable<uint8_t> marks_;
+};
 
 int64_t GamesThrough(const Tally& r) { return r.whiteWins + r.draws + r.blackWins; }
 
-}  // namespace
-
-// The transitions are walked grouped by the order numbers of their from,
-// which cycle handling made rise along every transition: from the last
-// group back, every position's successors are final before the position
-// itself is reached. The table itself stays sorted by numbers.
-void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t count, int16_t minimumGames,
-               RatingTable& ratings) {
+// The transitions one at a time, as the walks take them: results from the
+// last from-order group back, then depths up from the first, then ratings
+// back again.
+void WalkTransitions(PositionTable& positions, const TransitionTable& transitions, ParallelTable<Tally>& tallies,
+                     int16_t minimumGames, RatingTable& ratings) {
   const std::vector<Transition>& records = transitions.records;
-  std::vector<PositionIndexEntry>& index = positions.index;
-  const TableLimits& limits = positions.limits;
-  const int32_t positionCount = static_cast<int32_t>(index.size() - 1);
-  IndexMovesByOrder(transitions, count);
   const ParallelTable<int32_t>& walk = transitions.byFromOrder;
-
-  ParallelTable<Tally> tallies(static_cast<std::size_t>(positionCount) + 1);
-  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
-    for (int64_t k = first; k < last; ++k) {
-      const PositionRecord& r = positions.records[k - 1];
-      tallies[k] = {r.whiteWins, r.draws, r.blackWins};
-    }
-  });
+  std::vector<PositionIndexEntry>& index = positions.index;
   for (std::size_t s = walk.size(); s-- > 0;) {
-    if (s >= kAhead) __builtin_prefetch(&tallies[records[walk[s - kAhead]].to]);
     Tally& a = tallies[records[walk[s]].from];
     const Tally& b = tallies[records[walk[s]].to];
-    a.whiteWins = SaturatedSum(limits, a.whiteWins, b.whiteWins);
-    a.draws = SaturatedSum(limits, a.draws, b.draws);
-    a.blackWins = SaturatedSum(limits, a.blackWins, b.blackWins);
+    a.whiteWins = SaturatedSum(positions.limits, a.whiteWins, b.whiteWins);
+    a.draws = SaturatedSum(positions.limits, a.draws, b.draws);
+    a.blackWins = SaturatedSum(positions.limits, a.blackWins, b.blackWins);
   }
-  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
-    for (int64_t k = first; k < last; ++k) {
-      PositionRecord& r = positions.records[k - 1];
-      r.whiteWins = tallies[k].whiteWins;
-      r.draws = tallies[k].draws;
-      r.blackWins = tallies[k].blackWins;
-    }
-  });
-
-  for (std::size_t s = 0; s < walk.size(); ++s) {
-    if (s + kAhead < walk.size()) __builtin_prefetch(&index[records[walk[s + kAhead]].to]);
-    const Transition& tr = records[walk[s]];
-    index[tr.to].order = index[tr.from].order + 1;
+  for (const int32_t t : walk) index[records[t].to].order = index[records[t].from].order + 1;
+  for (std::size_t k = 1; k < tallies.size(); ++k) {
+    if (GamesThrough(tallies[k]) < minimumGames) continue;
+    ratings.entries[k].state = Frontier;
+    ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
   }
-
-  ratings.entries = FilledTable(static_cast<std::size_t>(positionCount) + 1, Rating{});
-  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
-    for (int64_t k = first; k < last; ++k) {
-      if (GamesThrough(tallies[k]) < minimumGames) continue;
-      ratings.entries[k].state = Frontier;
-      ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
-    }
-  });
   for (std::size_t s = walk.size(); s-- > 0;) {
-    if (s >= kAhead) __builtin_prefetch(&ratings.entries[records[walk[s - kAhead]].to]);
     const Transition& tr = records[walk[s]];
     Rating& a = ratings.entries[tr.from];
     Rating& b = ratings.entries[tr.to];
@@ -133,8 +158,124 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
       a.rating = Combine(index[tr.from].order, a.rating, offered);
     }
   }
+}
+
+// The same on every core, where each position has an order number of its
+// own and every transition climbs them, as cycle handling leaves them when
+// it succeeds. Each position is settled from its neighbours once they are:
+// its depth from the one leading to it with the highest order number, the
+// last the walk up would have written; its results and rating from those
+// it leads to, taken in the order of the walks back.
+void SettlePositions(PositionTable& positions, const TransitionTable& transitions, int32_t count,
+                     const ParallelTable<int32_t>& byOrder, ParallelTable<Tally>& tallies, int16_t minimumGames,
+                     RatingTable& ratings) {
+  const std::vector<Transition>& records = transitions.records;
+  std::vector<PositionIndexEntry>& index = positions.index;
+  const auto entries = tallies.size();
+  const auto highest = static_cast<int32_t>(entries - 1);
+  // The position leading to k with the highest order number, with that
+  // number above it; 0 where nothing leads to k.
+  ParallelTable<uint64_t> bestFrom = FilledTable<uint64_t>(entries, 0);
+  ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {
+    for (int64_t t = first; t < last; ++t) {
+      const Transition& tr = records[t];
+      const uint64_t from = static_cast<uint64_t>(tr.fromOrder) << 32 | static_cast<uint32_t>(tr.from);
+      std::atomic_ref<uint64_t> best(bestFrom[tr.to]);
+      for (uint64_t seen = best.load(std::memory_order_relaxed);
+           from > seen && !best.compare_exchange_weak(seen, from, std::memory_order_relaxed);) {
+      }
+    }
+  });
+  const auto leader = [&](int32_t k) { return static_cast<int32_t>(bestFrom[k] & 0xffffffffU); };
+
+  SettledMarks depthsSettled(entries);
+  SettleInWalkOrder(
+      1, highest, false,
+      [&](int32_t o, bool wait) { return bestFrom[byOrder[o]] == 0 || depthsSettled.Settled(leader(byOrder[o]), wait); },
+      [&](int32_t o) {
+        const int32_t k = byOrder[o];
+        if (bestFrom[k] != 0) index[k].order = index[leader(k)].order + 1;
+        depthsSettled.Mark(k);
+      });
+
+  SettledMarks resultsSettled(entries);
+  const auto movesSettled = [&](int32_t o, bool wait) {
+    for (const int32_t t : MovesLeaving(transitions, o)) {
+      if (!resultsSettled.Settled(records[t].to, wait)) return false;
+    }
+    return true;
+  };
+  SettleInWalkOrder(1, highest, true, movesSettled, [&](int32_t o) {
+    const int32_t k = byOrder[o];
+    const RecordSpan moves = MovesLeaving(transitions, o);
+    Tally& a = tallies[k];
+    for (const int32_t* t = moves.last; t != moves.first;) {
+      const Tally& b = tallies[records[*--t].to];
+      a.whiteWins = SaturatedSum(positions.limits, a.whiteWins, b.whiteWins);
+      a.draws = SaturatedSum(positions.limits, a.draws, b.draws);
+      a.blackWins = SaturatedSum(positions.limits, a.blackWins, b.blackWins);
+    }
+    Rating& rating = ratings.entries[k];
+    if (GamesThrough(a) >= minimumGames) {
+      rating.state = Frontier;
+      rating.rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
+    }
+    for (const int32_t* t = moves.last; t != moves.first;) {
+      const Rating& b = ratings.entries[records[*--t].to];
+      if (b.state == TooFewGames) continue;
+      rating.state = FromSuccessors;
+      if (b.rating < kIgnoredOffer) rating.rating = Combine(index[k].order, rating.rating, b.rating);
+    }
+    // A position left at the frontier offers its own rating to those that lead to it.
+    if (rating.state == Frontier && bestFrom[k] != 0) {
+      rating.rating = RatePosition(a.whiteWins, a.draws, a.blackWins, minimumGames);
+    }
+    resultsSettled.Mark(k);
+  });
+}
+
+}  // namespace
+
+void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t count, int16_t minimumGames,
+               RatingTable& ratings) {
+  const std::vector<Transition>& records = transitions.records;
+  const std::vector<PositionIndexEntry>& index = positions.index;
+  const int32_t positionCount = static_cast<int32_t>(index.size() - 1);
+  const auto entries = static_cast<std::size_t>(positionCount) + 1;
+  IndexMovesByOrder(transitions, count);
+
+  // The position with order number o at o, and the results of each.
+  ParallelTable<int32_t> byOrder = FilledTable<int32_t>(entries, 0);
+  ParallelTable<Tally> tallies(entries);
+  std::atomic<bool> climbing = static_cast<int64_t>(transitions.byFromOrder.size()) == count;
   ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) {
+      const int32_t o = index[k].order;
+      const bool own = o >= 1 && o <= positionCount &&
+                       std::atomic_ref<int32_t>(byOrder[o]).exchange(static_cast<int32_t>(k), std::memory_order_relaxed) == 0;
+      if (!own) climbing.store(false, std::memory_order_relaxed);
+      const PositionRecord& r = positions.records[k - 1];
+      tallies[k] = {r.whiteWins, r.draws, r.blackWins};
+    }
+  });
+  ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {
+    for (int64_t t = first; t < last; ++t) {
+      if (records[t].fromOrder >= records[t].toOrder) climbing.store(false, std::memory_order_relaxed);
+    }
+  });
+  ratings.entries = FilledTable(entries, Rating{0.0, TooFewGames});
+  if (climbing) {
+    SettlePositions(positions, transitions, count, byOrder, tallies, minimumGames, ratings);
+  } else {
+    WalkTransitions(positions, transitions, tallies, minimumGames, ratings);
+  }
+
+  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) {
+      PositionRecord& r = positions.records[k - 1];
+      r.whiteWins = tallies[k].whiteWins;
+      r.draws = tallies[k].draws;
+      r.blackWins = tallies[k].blackWins;
       if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
     }
   });

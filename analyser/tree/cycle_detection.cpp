@@ -229,34 +229,42 @@ void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionSc
 // leads only to positions that cannot, or nowhere, cannot; since most
 // transitions climb the position numbers, sweeps down the numbers find
 // nearly all such positions at once, and each later sweep looks only at
-// those still left. A position wrongly left marked costs only a search.
+// those still left. Each thread sweeps a range of its own and sees what
+// the others cleared whenever it looks: a position wrongly left marked
+// costs only a search, so the walk below is the same whatever it sees.
 ParallelTable<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) {
   ParallelTable<uint8_t> may = FilledTable<uint8_t>(static_cast<std::size_t>(endMarker) + 1, 1);
   may[endMarker] = 0;
   const auto leadsOn = [&](int32_t v) {
     for (int i = scan.First(v); i < scan.First(v + 1); ++i) {
       const int32_t to = scan.records[i].to;
-      if (scan.records[i].from == v && to < endMarker && may[to] != 0) return true;
+      if (scan.records[i].from == v && to < endMarker &&
+          std::atomic_ref<uint8_t>(may[to]).load(std::memory_order_relaxed) != 0)
+        return true;
     }
     return false;
   };
-  std::vector<int32_t> left;  // in descending order
-  for (int32_t v = endMarker - 1; v >= 1; --v) {
-    if (leadsOn(v)) {
-      left.push_back(v);
-    } else {
-      may[v] = 0;
+  const auto clear = [&](int32_t v) { std::atomic_ref<uint8_t>(may[v]).store(0, std::memory_order_relaxed); };
+  ForEachRange(1, endMarker, [&](int64_t first, int64_t last) {
+    for (auto v = static_cast<int32_t>(last - 1); v >= first; --v) {
+      if (!leadsOn(v)) clear(v);
     }
-  }
-  for (int sweep = 1; sweep < kMaySweeps; ++sweep) {
-    const std::size_t before = left.size();
-    std::erase_if(left, [&](int32_t v) {
-      if (leadsOn(v)) return false;
-      may[v] = 0;
-      return true;
-    });
-    if (left.size() == before) break;
-  }
+  });
+  ForEachRange(1, endMarker, [&](int64_t first, int64_t last) {
+    std::vector<int32_t> left;  // in descending order
+    for (auto v = static_cast<int32_t>(last - 1); v >= first; --v) {
+      if (std::atomic_ref<uint8_t>(may[v]).load(std::memory_order_relaxed) != 0) left.push_back(v);
+    }
+    for (int sweep = 1; sweep < kMaySweeps; ++sweep) {
+      const std::size_t before = left.size();
+      std::erase_if(left, [&](int32_t v) {
+        if (leadsOn(v)) return false;
+        clear(v);
+        return true;
+      });
+      if (left.size() == before) break;
+    }
+  });
   return may;
 }
 
@@ -555,16 +563,13 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
   const std::vector<Transition>& records = transitions.records;
   TransitionScan scan(transitions.records, n, positions);
   // The passes below read where the transitions lead and nothing else, so
-  // they read it from a table of that alone. Transitions into the end
-  // marker are left out of them: the walk never reaches it.
+  // they read it from a table of that alone.
   ParallelTable<int32_t> tos(static_cast<std::size_t>(n) + 1);
   ForEachRange(1, n + 1, [&](int64_t first, int64_t last) {
     for (int64_t t = first; t < last; ++t) tos[t] = records[t].to;
   });
   const auto forEachMove = [&](int32_t v, const auto& body) {
-    for (int i = scan.blockStart[v]; i < scan.blockStart[v + 1]; ++i) {
-      if (tos[i] <= positions) body(tos[i]);
-    }
+    for (int i = scan.blockStart[v]; i < scan.blockStart[v + 1]; ++i) body(tos[i]);
   };
   ParallelTable<uint8_t> reached = FilledTable<uint8_t>(static_cast<std::size_t>(positions) + 2, 0);
   ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {

@@ -20,9 +20,10 @@ constexpr double kIgnoredOffer = 88.0;
 
 enum RatingState : uint8_t { TooFewGames = 0, Frontier = 1, FromSuccessors = 2 };
 
+// Plain, so that a table of them is made without writing each entry.
 struct Rating {
-  double rating = 0.0;
-  uint8_t state = TooFewGames;
+  double rating;
+  uint8_t state;
 };
 
 struct RatingTable {
