@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <span>
 #include <thread>
 
 #include "run/run_state.h"
@@ -9,28 +10,32 @@
 
 namespace {
 
-// The slots dealt to shard s, in slot order, gathered from the parts into
+// The slots dealt to shard s by every part, in slot order, gathered into
 // the work area of part.
-ShardSlots Gather(BatchMerge& work, int part, std::size_t s) {
-  std::vector<ShardSlot>& own = work.gathered[part];
+template <class Slot>
+std::span<const Slot> Gather(const std::vector<std::vector<Slot>>& dealt, std::vector<std::vector<Slot>>& gathered,
+                             int part, std::size_t s) {
+  std::vector<Slot>& own = gathered[part];
   own.clear();
-  const std::size_t shards = work.dealt.size() / work.gathered.size();
-  for (std::size_t from = 0; from < work.gathered.size(); ++from) {
-    const std::vector<ShardSlot>& dealt = work.dealt[from * shards + s];
-    own.insert(own.end(), dealt.begin(), dealt.end());
+  const std::size_t shards = dealt.size() / gathered.size();
+  for (std::size_t from = 0; from < gathered.size(); ++from) {
+    own.insert(own.end(), dealt[from * shards + s].begin(), dealt[from * shards + s].end());
   }
-  return {own.data(), own.data() + own.size()};
+  return own;
 }
 
-// Empties the slots dealt by part.
-void ClearDealt(BatchMerge& work, int part) {
-  const std::size_t shards = work.dealt.size() / work.gathered.size();
-  for (std::size_t s = 0; s < shards; ++s) work.dealt[part * shards + s].clear();
+// Makes room for the slots that parts deal to shards, and empties it.
+template <class Slot>
+void PrepareDealing(std::vector<std::vector<Slot>>& dealt, std::vector<std::vector<Slot>>& gathered, int parts,
+                    std::size_t shards) {
+  dealt.resize(static_cast<std::size_t>(parts) * shards);
+  gathered.resize(static_cast<std::size_t>(parts));
+  for (std::vector<Slot>& slots : dealt) slots.clear();
 }
 
-// The slots of the games, each range of games on a thread of its own, with
-// the cells of the move texts already stored; each part deals its slots to
-// the shards of their positions.
+// The slots of the games, each range of games on a thread of its own: each
+// part deals its slots to the shards of their positions and finds the
+// cells of the move texts already stored.
 void FillSlots(const PositionTable& positions, const TransitionTable& transitions,
                const std::vector<const GameReplay*>& replays, const std::vector<int32_t>& games, int parts,
                BatchMerge& work) {
@@ -42,32 +47,28 @@ void FillSlots(const PositionTable& positions, const TransitionTable& transition
     work.firstSlots[k + 1] = work.firstSlots[k] + size;
   }
   const std::size_t n = static_cast<std::size_t>(work.firstSlots.back());
-  work.slots.resize(n);
-  work.moves.resize(n);
+  work.moves.assign(n, 0);
   work.unknownTexts.resize(static_cast<std::size_t>(parts));
   const std::size_t shards = positions.shards.size();
-  work.dealt.resize(static_cast<std::size_t>(parts) * shards);
-  work.gathered.resize(static_cast<std::size_t>(parts));
+  PrepareDealing(work.positionsDealt, work.positionsGathered, parts, shards);
   OnParts(parts, [&](int part) {
-    ClearDealt(work, part);
-    const int64_t firstGame = gameCount * part / parts, lastGame = gameCount * (part + 1) / parts;
-    for (int64_t k = firstGame; k < lastGame; ++k) {
+    std::vector<MergeSlot>* dealt = &work.positionsDealt[part * shards];
+    std::vector<std::pair<int64_t, const MoveText*>>& unknown = work.unknownTexts[part];
+    unknown.clear();
+    for (int64_t k = gameCount * part / parts; k < gameCount * (part + 1) / parts; ++k) {
       const GameReplay& replay = *replays[k];
       const int64_t first = work.firstSlots[k];
       const int64_t size = work.firstSlots[k + 1] - first;
       for (int64_t p = 0; p < size; ++p) {
-        MergeSlot& slot = work.slots[first + p];
-        slot.key = &replay.keys[p];
-        slot.move = p == 0 ? nullptr : &replay.moves[p - 1];
-        slot.game = games[k];
-        slot.result = p == replay.extracted ? static_cast<uint8_t>(replay.result) : kNoResult;
-        const uint64_t hash = slot.key->hash;
-        work.dealt[part * shards + ShardOfHash(positions, hash)].push_back(ShardSlot{first + p, hash});
+        const PositionKey& key = replay.keys[p];
+        const uint8_t result = p == replay.extracted ? static_cast<uint8_t>(replay.result) : kNoResult;
+        dealt[ShardOfHash(positions, key.hash)].push_back(MergeSlot{&key, key.hash, first + p, games[k], result});
+        if (p == 0) continue;
+        const MoveText& move = replay.moves[p - 1];
+        work.moves[first + p] = KnownTextCell(transitions, move);
+        if (work.moves[first + p] == 0) unknown.emplace_back(first + p, &move);
       }
     }
-    work.unknownTexts[part].clear();
-    LookUpMoveTexts(transitions, work.slots, work.moves, work.firstSlots[firstGame], work.firstSlots[lastGame],
-                    work.unknownTexts[part]);
   });
   work.numbers.assign(n, 0);
   work.transitionNumbers.assign(n, 0);
@@ -112,21 +113,23 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   const std::size_t shards = positions.shards.size();
   const int parts = std::max(1, std::min<int>(threads, static_cast<int>(shards)));
   FillSlots(positions, transitions, replays, games, parts, work);
-  const int64_t n = static_cast<int64_t>(work.slots.size());
+  const int64_t n = work.firstSlots.back();
   auto range = [n, parts](int part) { return std::pair{n * part / parts, n * (part + 1) / parts}; };
   // The records grow on threads of their own while the batch is looked up:
   // the transitions' as soon as the slots are known, since every slot may
   // bring one new transition at most, the positions' once they are numbered.
-  std::thread growingTransitions([&] { MakeRoomForTransitions(transitions, State().transitions + n); });
+  const int64_t room = State().transitions + n;
+  std::thread growingTransitions([&transitions, room] { MakeRoomForTransitions(transitions, room); });
   std::atomic<bool> unknown{false};
   OnShards(parts, shards, [&](int part, std::size_t s) {
-    if (LookUpShardKeys(positions, work.slots, Gather(work, part, s), s, work.numbers, work.fresh)) unknown = true;
+    const auto own = Gather(work.positionsDealt, work.positionsGathered, part, s);
+    if (LookUpShardKeys(positions, own, s, work.numbers, work.fresh)) unknown = true;
   });
   if (unknown) State().unknownResultsSeen = true;
   NumberInOrder(work.fresh, work.numbers, State().uniquePositions, parts);
   std::thread growingPositions([&] { MakeRoomForPositions(positions); });
-  for (const std::vector<int64_t>& slots : work.unknownTexts) {
-    StoreNewMoveTexts(transitions, work.slots, slots, work.moves);
+  for (const auto& unknownTexts : work.unknownTexts) {
+    for (const auto& [i, text] : unknownTexts) work.moves[i] = MoveTextCell(transitions, *text);
   }
   OnShards(parts, shards, [&](int, std::size_t s) { SettleShardKeys(positions, work.numbers, s); });
   OnParts(parts, [&](int part) {
@@ -134,18 +137,20 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     SettleHeldBackSlots(positions, work.numbers, first, last);
   });
   // Each range of slots deals the pairs of those with a move.
+  PrepareDealing(work.pairsDealt, work.pairsGathered, parts, shards);
   OnParts(parts, [&](int part) {
-    ClearDealt(work, part);
+    std::vector<PairSlot>* dealt = &work.pairsDealt[part * shards];
     const auto [first, last] = range(part);
     for (int64_t i = first; i < last; ++i) {
       if (work.moves[i] == 0) continue;
       const uint64_t key = PairKey(work.numbers[i - 1], work.numbers[i]);
-      work.dealt[part * shards + PairShardOf(transitions, key)].push_back(ShardSlot{i, key});
+      dealt[PairShardOf(transitions, key)].push_back(PairSlot{i, key});
     }
   });
   work.fresh.assign(static_cast<std::size_t>(n), 0);
   OnShards(parts, shards, [&](int part, std::size_t s) {
-    LookUpShardPairs(transitions, work.numbers, work.moves, Gather(work, part, s), s, work.fresh);
+    const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
+    LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
   });
   NumberInOrder(work.fresh, work.transitionNumbers, State().transitions, parts);
   growingTransitions.join();

@@ -7,18 +7,23 @@
 // merge of one game after the other numbers them. So the tables are the
 // same on any number of threads.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tree/game_replay.h"
 
 // Work areas kept from one batch to the next.
 struct BatchMerge {
-  std::vector<MergeSlot> slots;  // every position of the batch's games, in file order
+  // The slots are every position of the batch's games, in file order.
   std::vector<int64_t> firstSlots;  // of each game
-  // Part p's slots of shard s at [p * shards + s]: by position, then by pair.
-  std::vector<std::vector<ShardSlot>> dealt;
-  std::vector<std::vector<ShardSlot>> gathered;  // one shard's slots, for each part
-  std::vector<std::vector<int64_t>> unknownTexts;  // of each part's slots
+  // Part p's slots of shard s at [p * shards + s], by position and by pair.
+  std::vector<std::vector<MergeSlot>> positionsDealt;
+  std::vector<std::vector<PairSlot>> pairsDealt;
+  // One shard's slots, for each part.
+  std::vector<std::vector<MergeSlot>> positionsGathered;
+  std::vector<std::vector<PairSlot>> pairsGathered;
+  // Of each part, the slots whose move text is not stored yet, and the text.
+  std::vector<std::vector<std::pair<int64_t, const MoveText*>>> unknownTexts;
   std::vector<int32_t> numbers;  // the position number of each slot
   std::vector<int32_t> moves;    // the move-text cell of each slot with a move
   std::vector<int32_t> transitionNumbers;

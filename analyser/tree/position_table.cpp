@@ -184,30 +184,26 @@ int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
   }
 }
 
-bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, ShardSlots own, std::size_t s,
+bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::size_t s,
                      std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh) {
   PositionShard& shard = table.shards[s];
   shard.pending.clear();
-  const auto count = static_cast<std::size_t>(own.last - own.first);
+  const std::size_t count = own.size();
   const int64_t shards = static_cast<int64_t>(table.shards.size());
   bool unknown = false;
-  // Far ahead the slot and the index cell are asked for from memory, nearer
-  // the key and the record the cell names.
+  // Far ahead the key and the index cell are asked for from memory, nearer
+  // the record the cell names.
   constexpr std::size_t kCellsAhead = 16;
   constexpr std::size_t kRecordsAhead = 6;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kCellsAhead < count) {
-      const ShardSlot& ahead = own.first[k + kCellsAhead];
-      __builtin_prefetch(&slots[ahead.slot]);
-      __builtin_prefetch(&shard.cells[CheckOf(ahead.key) & (shard.cells.size() - 1)]);
+      const MergeSlot& ahead = own[k + kCellsAhead];
+      __builtin_prefetch(ahead.key);
+      __builtin_prefetch(&shard.cells[CheckOf(ahead.hash) & (shard.cells.size() - 1)]);
     }
-    if (k + kRecordsAhead < count) {
-      const PositionKey& ahead = *slots[own.first[k + kRecordsAhead].slot].key;
-      __builtin_prefetch(&ahead);
-      PrefetchRecord(table, ahead);
-    }
-    const int64_t i = own.first[k].slot;
-    const MergeSlot& slot = slots[i];
+    if (k + kRecordsAhead < count) PrefetchRecord(table, *own[k + kRecordsAhead].key);
+    const MergeSlot& slot = own[k];
+    const int64_t i = slot.slot;
     PositionCell& cell = CellFor(table, shard, *slot.key);
     PositionRecord* r;
     int32_t number = cell.number;

@@ -8,6 +8,7 @@
 // table. The count of positions is RunState::uniquePositions.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "games/move_text.h"
@@ -130,12 +131,14 @@ void PrefetchCell(const PositionTable& table, const PositionKey& key);
 int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key);
 const char* PositionFaultText(PositionFault fault);
 
-// One position a batch merge enters: its key, the game, and the result to
-// count there (kNoResult but at a game's last ply).
+// One position a batch merge enters, as its shard takes it: its key and
+// the key's hash, its place among the slots of the batch, the game, and
+// the result to count there (kNoResult but at a game's last ply).
 constexpr uint8_t kNoResult = 0xff;
 struct MergeSlot {
   const PositionKey* key = nullptr;
-  const MoveText* move = nullptr;  // the move that led here, none at a game's start
+  uint64_t hash = 0;
+  int64_t slot = 0;
   int32_t game = 0;
   uint8_t result = kNoResult;
 };
@@ -145,25 +148,13 @@ inline uint16_t ShardOfHash(const PositionTable& table, uint64_t hash) {
   return static_cast<uint16_t>(hash & (table.shards.size() - 1));
 }
 
-// A slot of a batch as its shard takes it: its place in the batch, and the
-// hash or pair key that chose the shard.
-struct ShardSlot {
-  int64_t slot = 0;
-  uint64_t key = 0;
-};
-// The slots of one shard, in slot order.
-struct ShardSlots {
-  const ShardSlot* first = nullptr;
-  const ShardSlot* last = nullptr;
-};
-
 // A batch merge of positions, for tables that cannot fill up; each shard
 // is taken by one thread at a time, in any order. Step one, for shard s:
-// the keys of its slots are looked up in slot order and counted; a key not
-// in the table is held back in the shard, numbers[i] refers to it below 0,
-// and fresh[i] marks the slot where it was met first. Returns whether an
-// unknown result was counted.
-bool LookUpShardKeys(PositionTable& table, const std::vector<MergeSlot>& slots, ShardSlots own, std::size_t s,
+// the keys of its slots (own, in slot order) are looked up and counted; a
+// key not in the table is held back in the shard, numbers[i] refers to it
+// below 0, and fresh[i] marks the slot i where it was met first. Returns
+// whether an unknown result was counted.
+bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::size_t s,
                      std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh);
 // Step two numbers the new positions in slot order, into numbers at their
 // first slots. Step three, for shard s: enters the numbers of its held-back

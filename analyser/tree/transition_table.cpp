@@ -83,13 +83,13 @@ uint64_t TextKey(const MoveText& text) {
   return chars ^ static_cast<uint64_t>(text.length) << 56;
 }
 
-// The cell of text when it is stored, or 0.
+}  // namespace
+
 int32_t KnownTextCell(const TransitionTable& table, const MoveText& text) {
   // Texts share a key only by chance: the stored text decides.
   return Find(table.textCells, TextKey(text), [&](int32_t cell) { return table.texts[cell] == text; });
 }
 
-// The cell of text, stored on its first use; 0 when the table is full.
 int32_t MoveTextCell(TransitionTable& table, const MoveText& text) {
   int32_t& used = State().uniqueTextMoves;
   const uint64_t key = TextKey(text);
@@ -101,8 +101,6 @@ int32_t MoveTextCell(TransitionTable& table, const MoveText& text) {
   Insert(table.textCells, key, used);
   return used;
 }
-
-}  // namespace
 
 void PrepareTransitions(TransitionTable& table, const TableLimits& limits) {
   table.limits = limits;
@@ -150,31 +148,17 @@ void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
   __builtin_prefetch(&index.cells[Spread(key) & (index.cells.size() - 1)]);
 }
 
-void LookUpMoveTexts(const TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves,
-                     int64_t first, int64_t last, std::vector<int64_t>& unknown) {
-  for (int64_t i = first; i < last; ++i) {
-    const MoveText* text = slots[i].move;
-    moves[i] = text == nullptr ? 0 : KnownTextCell(table, *text);
-    if (text != nullptr && moves[i] == 0) unknown.push_back(i);
-  }
-}
-
-void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, const std::vector<int64_t>& unknown,
-                       std::vector<int32_t>& moves) {
-  for (int64_t i : unknown) moves[i] = MoveTextCell(table, *slots[i].move);
-}
-
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      ShardSlots own, std::size_t s, std::vector<uint8_t>& fresh) {
+                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh) {
   PairShard& shard = table.pairs[s];
   shard.pending.clear();
-  const auto count = static_cast<std::size_t>(own.last - own.first);
+  const std::size_t count = own.size();
   constexpr std::size_t kAhead = 12;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kAhead < count) {
-      __builtin_prefetch(&shard.index.cells[Spread(own.first[k + kAhead].key) & (shard.index.cells.size() - 1)]);
+      __builtin_prefetch(&shard.index.cells[Spread(own[k + kAhead].key) & (shard.index.cells.size() - 1)]);
     }
-    const auto [i, key] = own.first[k];
+    const auto [i, key] = own[k];
     if (Find(shard.index, key, [](int32_t) { return true; }) != 0) continue;
     shard.pending.push_back(PendingPair{numbers[i - 1], numbers[i], moves[i], i});
     Insert(shard.index, key, -static_cast<int32_t>(shard.pending.size()));

@@ -4,6 +4,7 @@
 // again through hash indexes while the tables are filled. The counts are
 // RunState::transitions and RunState::uniqueTextMoves.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,28 +89,31 @@ void ReleaseTransitions(TransitionTable& table);
 // with TransitionFaultText.
 TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text);
+// The cell of text when it is stored, or 0.
+int32_t KnownTextCell(const TransitionTable& table, const MoveText& text);
+// The cell of text, stored on its first use; 0 when the table is full.
+int32_t MoveTextCell(TransitionTable& table, const MoveText& text);
+
 // A batch merge of transitions, for tables that cannot fill up, over the
-// slots of a batch whose position numbers are settled: slot i with a move
-// is the move from numbers[i - 1] to numbers[i]. Step one, on one thread
-// per range of slots: the cells of the move texts already stored, into
-// moves (0 for a text not stored), and the slots of the others onto
-// unknown. Then, on one thread, the texts of those slots are stored in
-// slot order.
-void LookUpMoveTexts(const TransitionTable& table, const std::vector<MergeSlot>& slots, std::vector<int32_t>& moves,
-                     int64_t first, int64_t last, std::vector<int64_t>& unknown);
-void StoreNewMoveTexts(TransitionTable& table, const std::vector<MergeSlot>& slots, const std::vector<int64_t>& unknown,
-                       std::vector<int32_t>& moves);
+// slots of a batch whose position numbers and move-text cells (moves) are
+// settled: slot i with a move is the move from numbers[i - 1] to
+// numbers[i].
+// A slot with a move as the shard of its pair takes it.
+struct PairSlot {
+  int64_t slot = 0;
+  uint64_t key = 0;
+};
 // The key of the pair (a, b), and the shard it belongs to.
 uint64_t PairKey(int32_t a, int32_t b);
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key);
-// Step two, for each shard s on one thread at a time: the pairs of its
-// slots (with their keys) are looked up in slot order; one not in the
-// table is held back in the shard and fresh[i] marks its slot.
+// Step one, for each shard s on one thread at a time: the pairs of its
+// slots (own, in slot order) are looked up; one not in the table is held
+// back in the shard and fresh[i] marks its slot i.
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      ShardSlots own, std::size_t s, std::vector<uint8_t>& fresh);
-// Step three numbers the new transitions in slot order, into
+                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh);
+// Step two numbers the new transitions in slot order, into
 // transitionNumbers at their slots, once MakeRoomForTransitions has made
-// room for at least so many records. Step four, for shard s: stores its
+// room for at least so many records. Step three, for shard s: stores its
 // held-back pairs under their numbers.
 void MakeRoomForTransitions(TransitionTable& table, int64_t transitions);
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s);
