@@ -79,8 +79,6 @@ void PositionModel::RestoreState(const PlayState& state) {
   plyCount_ = state.plyCount;
 }
 
-
-
 void PositionModel::GetBoard(bool clearMarker, Board& board) const {
   board = board_;
   if (!clearMarker) return;
