@@ -69,28 +69,19 @@ struct Tally {
 // whether what o depends on is settled, waiting for it if asked to.
 template <class Ready, class Settle>
 void SettleInWalkOrder(int32_t lowest, int32_t highest, bool downwards, const Ready& ready, const Settle& settle) {
-  constexpr int32_t kBlock = 4096;
-  const int32_t blocks = (highest - lowest + kBlock) / kBlock;
-  std::atomic<int32_t> handedOut = 0;
-  const int parts = static_cast<int>(std::clamp<int64_t>((highest - lowest + 1) / kEntriesPerThread, 1, WorkerThreads()));
-  OnParts(parts, [&](int) {
+  ForEachBlock(lowest, int64_t{highest} + 1, downwards, [&](int64_t first, int64_t last) {
     std::vector<int32_t> putOff;
-    for (int32_t b; (b = handedOut.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-      const int32_t start = downwards ? highest - b * kBlock : lowest + b * kBlock;
-      for (int32_t i = 0; i < kBlock; ++i) {
-        const int32_t o = downwards ? start - i : start + i;
-        if (o < lowest || o > highest) break;
-        if (ready(o, false)) {
-          settle(o);
-        } else {
-          putOff.push_back(o);
-        }
-      }
-      for (const int32_t o : putOff) {
-        ready(o, true);
+    for (int64_t i = 0; i < last - first; ++i) {
+      const auto o = static_cast<int32_t>(downwards ? last - 1 - i : first + i);
+      if (ready(o, false)) {
         settle(o);
+      } else {
+        putOff.push_back(o);
       }
-      putOff.clear();
+    }
+    for (const int32_t o : putOff) {
+      ready(o, true);
+      settle(o);
     }
   });
 }

@@ -590,7 +590,7 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
     for (int64_t v = first; v < last; ++v) stepOf[v] = static_cast<int32_t>(v);
   });
   const auto stepAt = [&](int32_t v) { return std::atomic_ref<int32_t>(stepOf[v]).load(std::memory_order_relaxed); };
-  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+  ForEachBlock(1, positions + 1, true, [&](int64_t first, int64_t last) {
     std::vector<std::pair<int32_t, int32_t>> raises;  // position, step it is to have at least
     for (auto v = static_cast<int32_t>(last - 1); v >= first; --v) {
       forEachMove(v, [&](int32_t to) {
@@ -614,7 +614,7 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
   // of those leading to it the same step numbers.
   ParallelTable<int32_t> stepSize = FilledTable<int32_t>(static_cast<std::size_t>(positions) + 1, 0);
   ParallelTable<int32_t> waiting = FilledTable<int32_t>(static_cast<std::size_t>(positions) + 1, 0);
-  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+  ForEachBlock(1, positions + 1, false, [&](int64_t first, int64_t last) {
     // Positions in a row often share a step: their count is added at once.
     int32_t step = 0;
     int32_t run = 0;
@@ -639,7 +639,7 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
 
   ParallelTable<int32_t> order = FilledTable<int32_t>(static_cast<std::size_t>(positions) + 2, 0);
   std::atomic<int64_t> numbered = 0;
-  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+  ForEachBlock(1, positions + 1, false, [&](int64_t first, int64_t last) {
     std::vector<int32_t> freed;
     int64_t count = 0;
     for (auto s = static_cast<int32_t>(first); s < last; ++s) {

@@ -3,6 +3,7 @@
 // piece a thread, and each piece writes only its own entries, so that the
 // result is the same on any number of threads.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -24,6 +25,29 @@ void ForEachRange(int64_t first, int64_t last, const Body& body) {
     return;
   }
   OnParts(static_cast<int>(threads), [&](int k) { body(first + n * k / threads, first + n * (k + 1) / threads); });
+}
+
+// Runs body(begin, end) over blocks of [first, last) that together cover
+// it once, handed out in turn to the threads as each is done with its last,
+// from the last block down where downwards is set: for passes whose work
+// is spread unevenly over the range. On one thread, body takes it whole.
+template <class Body>
+void ForEachBlock(int64_t first, int64_t last, bool downwards, const Body& body) {
+  constexpr int64_t kBlock = 4096;
+  const int64_t n = last - first;
+  const int64_t threads = std::min<int64_t>(WorkerThreads(), n / kEntriesPerThread);
+  if (threads <= 1) {
+    if (n > 0) body(first, last);
+    return;
+  }
+  const int64_t blocks = (n + kBlock - 1) / kBlock;
+  std::atomic<int64_t> handedOut = 0;
+  OnParts(static_cast<int>(threads), [&](int) {
+    for (int64_t b; (b = handedOut.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+      const int64_t k = downwards ? blocks - 1 - b : b;
+      body(first + k * kBlock, std::min(last, first + (k + 1) * kBlock));
+    }
+  });
 }
 
 // Replaces values[0..n) by the sums of the values before each, and
