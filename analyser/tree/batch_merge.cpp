@@ -46,8 +46,14 @@ void FillSlots(const PositionTable& positions, const TransitionTable& transition
     const int64_t size = replay.extracted == 0 ? 0 : static_cast<int64_t>(replay.moves.size()) + 1;
     work.firstSlots[k + 1] = work.firstSlots[k] + size;
   }
+  // Every slot gets its number and its move (0 at a game's start) below,
+  // and fresh marks are cleared where they are set; transition numbers are
+  // read only where they are set.
   const std::size_t n = static_cast<std::size_t>(work.firstSlots.back());
-  work.moves.assign(n, 0);
+  work.numbers.resize(n);
+  work.moves.resize(n);
+  work.transitionNumbers.resize(n);
+  work.fresh.resize(n);
   work.unknownTexts.resize(static_cast<std::size_t>(parts));
   const std::size_t shards = positions.shards.size();
   PrepareDealing(work.positionsDealt, work.positionsGathered, parts, shards);
@@ -63,16 +69,17 @@ void FillSlots(const PositionTable& positions, const TransitionTable& transition
         const PositionKey& key = replay.keys[p];
         const uint8_t result = p == replay.extracted ? static_cast<uint8_t>(replay.result) : kNoResult;
         dealt[ShardOfHash(positions, key.hash)].push_back(MergeSlot{&key, key.hash, first + p, games[k], result});
-        if (p == 0) continue;
+        work.fresh[first + p] = 0;
+        if (p == 0) {
+          work.moves[first] = 0;
+          continue;
+        }
         const MoveText& move = replay.moves[p - 1];
         work.moves[first + p] = KnownTextCell(transitions, move);
         if (work.moves[first + p] == 0) unknown.emplace_back(first + p, &move);
       }
     }
   });
-  work.numbers.assign(n, 0);
-  work.transitionNumbers.assign(n, 0);
-  work.fresh.assign(n, 0);
 }
 
 // Runs body(part, s) for every shard s on parts threads, each taking the
@@ -142,12 +149,12 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     std::vector<PairSlot>* dealt = &work.pairsDealt[part * shards];
     const auto [first, last] = range(part);
     for (int64_t i = first; i < last; ++i) {
+      work.fresh[i] = 0;
       if (work.moves[i] == 0) continue;
       const uint64_t key = PairKey(work.numbers[i - 1], work.numbers[i]);
       dealt[PairShardOf(transitions, key)].push_back(PairSlot{i, key});
     }
   });
-  work.fresh.assign(static_cast<std::size_t>(n), 0);
   OnShards(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
