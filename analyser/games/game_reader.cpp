@@ -53,10 +53,10 @@ int OpenSource(GameSource& source, const std::string& name) {
   return 0;
 }
 
-void WriteLocationLine(const GameSource& source, int gamesStored) {
+void WriteLocationLine(int32_t line, int gamesStored) {
   EndLine();
   WriteText("Error in game text at or about Line ");
-  WriteInt(source.lineCount);
+  WriteInt(line);
   WriteText(", Game ");
   WriteInt(gamesStored);
   WriteText(" or ");
@@ -71,17 +71,25 @@ void WriteNotice(const char* text) {
   PressEnterToContinue();
 }
 
-void ReportDroppedGame(ReadError error, const GameSource& source, int gamesStored) {
-  switch (error) {
+// A game the default mode could not read, reported once the file is read:
+// the lines read by then and the games stored before it.
+struct DroppedGame {
+  ReadError error = ReadError::None;
+  int32_t line = 0;
+  int32_t storedBefore = 0;
+};
+
+void ReportDroppedGame(const DroppedGame& dropped) {
+  switch (dropped.error) {
     case ReadError::TextTooLong:
-      WriteLocationLine(source, gamesStored);
+      WriteLocationLine(dropped.line, dropped.storedBefore);
       WriteNotice("Too much game text preceding terminator");
       break;
     case ReadError::TextAfterLastGame:
       WriteNotice("Non-blank text follows last game");
       break;
     case ReadError::MoveOneNotFound:
-      WriteLocationLine(source, gamesStored);
+      WriteLocationLine(dropped.line, dropped.storedBefore);
       WriteNotice("Move 1 not found");
       break;
     case ReadError::None:
@@ -112,25 +120,28 @@ void NoteDroppedGame(ReadError error, const GameSource& source, LeftOutGames& le
   NoteLeftOut(leftOut, std::move(game));
 }
 
-// Maps the open file and reads it from memory; an empty file maps nothing.
-void MapSource(GameSource& source, GameStore& store) {
+// Maps the open file, closes it and reads it from memory; false, with the
+// file left open, when it cannot be mapped (an empty file maps nothing).
+bool MapFile(GameSource& source, GameStore& store) {
   struct stat info;
-  if (fstat(fileno(source.file), &info) == 0 && info.st_size > 0) {
-    void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fileno(source.file), 0);
-    if (at != MAP_FAILED) {
-      madvise(at, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
-      store.mapped = static_cast<const char*>(at);
-      store.mappedSize = static_cast<std::size_t>(info.st_size);
-    }
-  }
+  if (fstat(fileno(source.file), &info) != 0 || info.st_size <= 0) return false;
+  void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fileno(source.file), 0);
+  if (at == MAP_FAILED) return false;
+  madvise(at, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
+  store.mapped = static_cast<const char*>(at);
+  store.mappedSize = static_cast<std::size_t>(info.st_size);
   std::fclose(source.file);
   source.file = nullptr;
   source.bytes = store.mapped;
   source.blockPos = 0;
   source.blockEnd = store.mappedSize;
-  source.textLimit = kNoLimit;
-  source.keepText = false;
-  source.tagsBeginGames = true;
+  return true;
+}
+
+void Unmap(GameStore& store) {
+  if (store.mapped != nullptr) munmap(const_cast<char*>(store.mapped), store.mappedSize);
+  store.mapped = nullptr;
+  store.mappedSize = 0;
 }
 
 void ReleaseWorkBuffers(GameSource& source) {
@@ -192,7 +203,6 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
     return ReadError::SetUpPosition;
   }
   if (moveStart < 0) return ReadError::MoveOneNotFound;
-  if (source.keepText) entry.text.assign(text);
   entry.moveStart = moveStart;
   entry.moveLength = static_cast<int32_t>(text.size() - moveStart - tokenLength - 1);
   entry.result = result;
@@ -209,8 +219,22 @@ struct GamesRead {
   int32_t filteredOut = 0;
   int32_t setUpGames = 0;
   LeftOutGames leftOut;
+  std::vector<DroppedGame> dropped;  // the default mode's, in file order
   int32_t lines = 0;
+  // The texts of the games kept, one after the other, and where each ends:
+  // the threads that read allocate nothing a game.
+  std::string texts;
+  std::vector<std::size_t> textEnds;
 };
+
+// Gives the entries that read stored, now at games, their texts.
+void GiveTexts(GameEntry* games, const GamesRead& read) {
+  std::size_t begin = 0;
+  for (std::size_t end : read.textEnds) {
+    (games++)->text.assign(read.texts, begin, end - begin);
+    begin = end;
+  }
+}
 
 void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& limits, GamesRead& read) {
   source.lineCount = 0;
@@ -229,6 +253,10 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
         entry.line = source.gameLine;
         entry.fileNumber = static_cast<int32_t>(read.leftOut.read);
         ++read.count;
+        if (source.keepText) {
+          read.texts += source.gameText;
+          read.textEnds.push_back(read.texts.size());
+        }
       } else {
         ++read.filteredOut;
       }
@@ -236,8 +264,8 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
       ++read.setUpGames;
     } else if (limits.leaveOutBadGames) {
       if (error != ReadError::EndOfFile) NoteDroppedGame(error, source, read.leftOut);
-    } else {
-      ReportDroppedGame(error, source, read.count);
+    } else if (error != ReadError::EndOfFile) {
+      read.dropped.push_back({error, source.lineCount, read.count});
     }
     Progress().Advance(source.blockPos - shownUpTo, 1);
     shownUpTo = source.blockPos;
@@ -289,6 +317,11 @@ GamesRead Join(std::vector<GamesRead>& parts) {
     }
     for (int c = 0; c < kLeftOutCauses; ++c) all.leftOut.counts[c] = counts[c] + part.leftOut.counts[c];
     all.leftOut.read += part.leftOut.read;
+    for (DroppedGame dropped : part.dropped) {
+      dropped.line += all.lines;
+      dropped.storedBefore += all.count - part.count;
+      all.dropped.push_back(dropped);
+    }
     all.lines += part.lines;
   }
   all.entries.resize(static_cast<std::size_t>(all.count));
@@ -301,12 +334,13 @@ GamesRead Join(std::vector<GamesRead>& parts) {
     }
     GameEntries().swap(parts[k].entries);
   });
+  for (std::size_t k = 0; k < parts.size(); ++k) GiveTexts(all.entries.data() + firstEntry[k], parts[k]);
   return all;
 }
 
-// Large mode: stretches of the mapped file of at least this size are read
-// on threads of their own. A file with a Ctrl-Z, which ends the input
-// wherever it stands, is read in one.
+// Stretches of the mapped file of at least this size are read on threads of
+// their own. A file with a Ctrl-Z, which ends the input wherever it stands,
+// is read in one.
 constexpr std::size_t kStretchBytes = 1 << 16;
 
 // Whether the file's bytes hold a Ctrl-Z, looked for in parts on every core.
@@ -317,6 +351,27 @@ bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
     found[k] = std::memchr(bytes + from, 26, size * (k + 1) / parts - from) != nullptr;
   });
   return std::find(found.begin(), found.end(), 1) != found.end();
+}
+
+GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>& cuts, const GameFilter& filter,
+                        const TableLimits& limits) {
+  std::vector<GamesRead> read(cuts.size() - 1);
+  OnParts(static_cast<int>(read.size()), [&](int k) {
+    GameSource part;
+    part.bytes = source.bytes;
+    part.blockPos = cuts[k];
+    part.blockEnd = cuts[k + 1];
+    part.textLimit = source.textLimit;
+    part.keepText = source.keepText;
+    part.tagsBeginGames = source.tagsBeginGames;
+    // A game's text is never longer than its lines in the file.
+    if (part.keepText) read[k].texts.reserve(part.blockEnd - part.blockPos);
+    ReadGames(part, filter, limits, read[k]);
+    read[k].entries.resize(static_cast<std::size_t>(read[k].count));
+  });
+  if (read.size() > 1) return Join(read);
+  GiveTexts(read[0].entries.data(), read[0]);
+  return std::move(read[0]);
 }
 
 GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
@@ -331,19 +386,11 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
     }
   }
   cuts.push_back(size);
-  std::vector<GamesRead> read(cuts.size() - 1);
-  OnParts(static_cast<int>(read.size()), [&](int k) {
-    GameSource part;
-    part.bytes = source.bytes;
-    part.blockPos = cuts[k];
-    part.blockEnd = cuts[k + 1];
-    part.textLimit = source.textLimit;
-    part.keepText = source.keepText;
-    part.tagsBeginGames = source.tagsBeginGames;
-    ReadGames(part, filter, limits, read[k]);
-    read[k].entries.resize(static_cast<std::size_t>(read[k].count));
-  });
-  return read.size() == 1 ? std::move(read[0]) : Join(read);
+  GamesRead read = ReadStretches(source, cuts, filter, limits);
+  // Reading stops at the games the table holds: what the stretches read
+  // past them the file was not read for. It is read again in one.
+  if (cuts.size() > 2 && read.count >= limits.games) read = ReadStretches(source, {0, size}, filter, limits);
+  return read;
 }
 
 }  // namespace
@@ -356,11 +403,14 @@ void ReadAllGames(GameSource& source) {
   if (store.mapped != nullptr) {
     read = ReadMappedGames(source, store.filter, limits);
   } else {
-    read.entries = std::move(store.entries);
     ReadGames(source, store.filter, limits, read);
+    GiveTexts(read.entries.data(), read);
   }
   FinishPhase();
+  for (const DroppedGame& dropped : read.dropped) ReportDroppedGame(dropped);
   store.entries = std::move(read.entries);
+  // The default mode keeps a slot for every game it can hold.
+  if (limits.games != kNoLimit) store.entries.resize(static_cast<std::size_t>(limits.games));
   store.count = read.count;
   store.filteredOut = read.filteredOut;
   store.leftOut = std::move(read.leftOut);
@@ -411,14 +461,24 @@ bool LoadGames(const std::string& fileName, std::string& message) {
     return false;
   }
   GameStore& store = Games();
+  store.entries.clear();
+  const bool mapped = MapFile(source, store);
   if (Limits().leaveOutBadGames) {
-    store.entries.clear();
-    MapSource(source, store);
-  } else {
-    store.entries.assign(Limits().games, GameEntry{});
+    // Games are kept as views of the mapped file; one that cannot be mapped
+    // gives none.
+    if (!mapped) {
+      std::fclose(source.file);
+      source = GameSource{};
+      source.inputEnded = true;
+    }
+    source.textLimit = kNoLimit;
+    source.keepText = false;
+    source.tagsBeginGames = true;
   }
   ReadAllGames(source);
   if (source.file != nullptr) std::fclose(source.file);
+  // The default mode keeps each game's text: the mapping has served.
+  if (!Limits().leaveOutBadGames) Unmap(store);
   if (store.count > 0) return true;
   message = "No games to get";
   if (store.filteredOut > 0) message += " (" + std::to_string(store.filteredOut) + " left out by the filters)";
@@ -430,9 +490,7 @@ void FreeGames() {
   GameStore& store = Games();
   GameEntries().swap(store.entries);
   store.count = 0;
-  if (store.mapped != nullptr) munmap(const_cast<char*>(store.mapped), store.mappedSize);
-  store.mapped = nullptr;
-  store.mappedSize = 0;
+  Unmap(store);
 }
 
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
@@ -443,11 +501,11 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
   source.inputEnded = false;
   source.lineCount = view.line - 1;
   source.textLimit = kNoLimit;
-  source.keepText = true;
   if (ReadNextGame(source, into) != ReadError::None) {
     cause = LeftOutCause::BrokenResult;
     return false;
   }
+  into.text.assign(source.gameText);
   into.viewStart = view.viewStart;
   into.viewLength = view.viewLength;
   into.line = view.line;

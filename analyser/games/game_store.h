@@ -102,7 +102,7 @@ struct GameSource {
   std::size_t gameStart = 0;    // where the first line of the last game began
   int32_t gameLine = 0;         // and its line number
   int32_t textLimit = MaxGameText;
-  bool keepText = true;         // games take a copy of their text
+  bool keepText = true;         // games stored take a copy of their text
   // A tag line after a line of a game's moves (one that begins with a move
   // number) begins the next game: the game before it lost its result
   // (large mode reads the mapped file so).
@@ -127,8 +127,9 @@ enum class ReadError : int16_t {
 bool AtEndOfInput(GameSource& source);
 // Reads the next line, squeezed, counting it. False when the input had ended.
 bool ReadGameLine(GameSource& source, std::string& line);
-// Reads one game into entry; ReadError::None when a game was delivered. A game
-// that starts from a set-up position is not delivered (SetUpPosition).
+// Reads one game into entry, its text into the source's game text;
+// ReadError::None when a game was delivered. A game that starts from a
+// set-up position is not delivered (SetUpPosition).
 ReadError ReadNextGame(GameSource& source, GameEntry& entry);
 // Reads the view of a game into into, with its text, through source, and
 // cleans its annotations; a game that cannot be read gives the cause.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,52 @@ TEST(LoadGames, StopsAtFourThousandGames) {
     EXPECT_EQ(Games().count, 4000);
     EXPECT_EQ(console.Output(), exceed);
     FreeGames();
+  }
+}
+
+// What a load on the given number of threads stored and wrote.
+struct Loaded {
+  std::string output;
+  std::vector<std::string> texts;
+};
+
+Loaded LoadOnThreads(const std::string& path, const char* threads) {
+  setenv("QUARNEL_THREADS", threads, 1);
+  ConsoleCapture console;
+  std::string message;
+  EXPECT_TRUE(LoadGames(path, message));
+  unsetenv("QUARNEL_THREADS");
+  Loaded loaded{console.Output(), {}};
+  for (int g = 1; g <= Games().count; ++g) loaded.texts.push_back(GameAt(g).text);
+  FreeGames();
+  return loaded;
+}
+
+TEST(LoadGames, StretchesReadOnThreadsStoreAndReportAsOneReadDoes) {
+  // Files of several stretches, with games that cannot be read in most of
+  // them; one past four thousand games, where reading stops.
+  for (int games : {1500, 4500}) {
+    SCOPED_TRACE(games);
+    std::string bytes;
+    for (int g = 0; g < games; ++g) {
+      bytes += "[Event \"Game " + std::to_string(g) + "\"]\n[Site \"St. Louis\"]\n\n";
+      if (g % 400 == 17) {
+        bytes += "Nf3 d5 g3 c5 Bg2 1-0\n\n";
+      } else if (g % 700 == 300) {
+        bytes += "1.e4 e5 " + std::string(MaxGameText, 'c') + "\n2.Nf3 Nc6 0-1\n\n";
+      } else {
+        bytes += "1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 4. Qc2 O-O 5. a3 Bxc3+ 6. Qxc3 b6\n7. Bg5 Bb7 1/2-1/2\n\n";
+      }
+    }
+    bytes += "text after the last game\n";
+    const std::string path = WriteFixture("stretches.pgn", bytes);
+    const Loaded one = LoadOnThreads(path, "1");
+    const Loaded seven = LoadOnThreads(path, "7");
+    EXPECT_EQ(seven.output, one.output);
+    EXPECT_EQ(seven.texts, one.texts);
+    EXPECT_EQ(one.output.find(Location(106, 17) + "\nMove 1 not found"), 0u) << one.output;
+    EXPECT_NE(one.output.find("Too much game text"), std::string::npos);
+    EXPECT_EQ(one.output.find("Non-blank text follows last game") == std::string::npos, games > 4000);
   }
 }
 
