@@ -164,20 +164,18 @@ void SettlePositions(PositionTable& positions, const TransitionTable& transition
   std::vector<PositionIndexEntry>& index = positions.index;
   const auto entries = tallies.size();
   const auto highest = static_cast<int32_t>(entries - 1);
-  // The position leading to k with the highest order number, with that
-  // number above it; 0 where nothing leads to k.
-  ParallelTable<uint64_t> bestFrom = FilledTable<uint64_t>(entries, 0);
+  // The highest order number of the positions leading to k; 0 where none does.
+  ParallelTable<int32_t> bestFrom = FilledTable<int32_t>(entries, 0);
   ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {
     for (int64_t t = first; t < last; ++t) {
       const Transition& tr = records[t];
-      const uint64_t from = static_cast<uint64_t>(tr.fromOrder) << 32 | static_cast<uint32_t>(tr.from);
-      std::atomic_ref<uint64_t> best(bestFrom[tr.to]);
-      for (uint64_t seen = best.load(std::memory_order_relaxed);
-           from > seen && !best.compare_exchange_weak(seen, from, std::memory_order_relaxed);) {
+      std::atomic_ref<int32_t> best(bestFrom[tr.to]);
+      for (int32_t seen = best.load(std::memory_order_relaxed);
+           tr.fromOrder > seen && !best.compare_exchange_weak(seen, tr.fromOrder, std::memory_order_relaxed);) {
       }
     }
   });
-  const auto leader = [&](int32_t k) { return static_cast<int32_t>(bestFrom[k] & 0xffffffffU); };
+  const auto leader = [&](int32_t k) { return byOrder[bestFrom[k]]; };
 
   SettledMarks depthsSettled(entries);
   SettleInWalkOrder(
