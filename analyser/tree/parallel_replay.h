@@ -22,8 +22,8 @@ using BatchMergeStep = std::function<void(int32_t first, int32_t count, const st
 int ReplayThreads(int32_t games);
 
 constexpr int32_t kGamesPerBatch = 8192;
-// A merge on every core starts its threads a few times a batch: larger
-// batches start them less often.
+// A merge on every core waits for all its threads a dozen times a batch:
+// larger batches wait less often.
 constexpr int32_t kGamesPerMergedBatch = 32768;
 
 // Runs replay for games 1..count on threads workers and merge for each in
