@@ -222,7 +222,8 @@ struct GamesRead {
   std::vector<DroppedGame> dropped;  // the default mode's, in file order
   int32_t lines = 0;
   // The texts of the games kept, one after the other, and where each ends:
-  // the threads that read allocate nothing a game.
+  // the threads that read allocate nothing a game, and those that join
+  // the stretches give each game its text.
   std::string texts;
   std::vector<std::size_t> textEnds;
 };
@@ -333,8 +334,9 @@ GamesRead Join(std::vector<GamesRead>& parts) {
       *to++ = std::move(entry);
     }
     GameEntries().swap(parts[k].entries);
+    GiveTexts(all.entries.data() + firstEntry[k], parts[k]);
+    std::string().swap(parts[k].texts);
   });
-  for (std::size_t k = 0; k < parts.size(); ++k) GiveTexts(all.entries.data() + firstEntry[k], parts[k]);
   return all;
 }
 
