@@ -1,5 +1,6 @@
 #include "tree/rating_table.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -166,14 +167,25 @@ void SettlePositions(PositionTable& positions, const TransitionTable& transition
   const auto highest = static_cast<int32_t>(entries - 1);
   // The highest order number of the positions leading to k; 0 where none does.
   ParallelTable<int32_t> bestFrom = FilledTable<int32_t>(entries, 0);
+  // The many moves into the end marker, the last position, are taken on
+  // each thread on its own and only their highest is written.
+  const auto raiseBest = [&](int32_t k, int32_t order) {
+    std::atomic_ref<int32_t> best(bestFrom[k]);
+    for (int32_t seen = best.load(std::memory_order_relaxed);
+         order > seen && !best.compare_exchange_weak(seen, order, std::memory_order_relaxed);) {
+    }
+  };
   ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {
+    int32_t intoEnd = 0;
     for (int64_t t = first; t < last; ++t) {
       const Transition& tr = records[t];
-      std::atomic_ref<int32_t> best(bestFrom[tr.to]);
-      for (int32_t seen = best.load(std::memory_order_relaxed);
-           tr.fromOrder > seen && !best.compare_exchange_weak(seen, tr.fromOrder, std::memory_order_relaxed);) {
+      if (tr.to == highest) {
+        intoEnd = std::max(intoEnd, tr.fromOrder);
+      } else {
+        raiseBest(tr.to, tr.fromOrder);
       }
     }
+    raiseBest(highest, intoEnd);
   });
   const auto leader = [&](int32_t k) { return byOrder[bestFrom[k]]; };
 
