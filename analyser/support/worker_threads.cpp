@@ -1,6 +1,7 @@
 #include "support/worker_threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +23,9 @@ class PartThreads {
  public:
   // Runs the call on the waiting threads unless they run another one.
   bool TryRun(int parts, const std::function<void(int)>& body) {
-    std::unique_lock<std::mutex> owner(running_, std::try_to_lock);
-    if (!owner.owns_lock()) return false;
+    // A call from a part of the one being run, or from another thread
+    // meanwhile, finds them busy.
+    if (busy_.exchange(true, std::memory_order_acquire)) return false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       while (static_cast<int>(threads_.size()) < parts - 1) {
@@ -40,6 +42,7 @@ class PartThreads {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return pending_ == 0; });
     body_ = nullptr;
+    busy_.store(false, std::memory_order_release);
     return true;
   }
 
@@ -58,7 +61,7 @@ class PartThreads {
     }
   }
 
-  std::mutex running_;  // held by the call being run
+  std::atomic<bool> busy_{false};  // set while a call runs
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
