@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "../console_capture.h"
 #include "graph_builder.h"
@@ -195,6 +198,60 @@ TEST(DetectCycles, LargeModeFindsARepetitionReachedDownThePositionNumbers) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(Pairs(), left);
   ExpectValidOrder();
+}
+
+// What cycle handling and back-solving leave of a graph, on the number of
+// threads given.
+auto AnalyseOn(const char* threads, const std::vector<Tally>& tallies, const std::vector<std::pair<int, int>>& edges) {
+  setenv("QUARNEL_THREADS", threads, 1);
+  MakeGraph(tallies, edges);
+  Positions().limits = kLargeLimits;
+  ConsoleCapture console;
+  console.Run(Detect);
+  std::vector<int32_t> orders;
+  for (const PositionIndexEntry& e : Positions().index) orders.push_back(e.order);
+  BackSolve(Positions(), Transitions(), State().transitions, 2, Ratings());
+  unsetenv("QUARNEL_THREADS");
+  std::vector<int32_t> depths;
+  for (const PositionIndexEntry& e : Positions().index) depths.push_back(e.order);
+  std::vector<std::tuple<int64_t, int64_t, int64_t, double, int>> results;
+  for (std::size_t k = 1; k < Positions().index.size(); ++k) {
+    const PositionRecord& r = Positions().records[k - 1];
+    results.emplace_back(r.whiteWins, r.draws, r.blackWins, Ratings().entries[k].rating, Ratings().entries[k].state);
+  }
+  return std::make_tuple(console.Output(), std::vector<int32_t>(Cycles().list.begin(), Cycles().list.begin() + Cycles().count),
+                         Pairs(), orders, depths, results);
+}
+
+TEST(DetectCycles, LargeModeGivesTheSameOnAnyNumberOfThreads) {
+  // Lines of moves that branch off earlier ones, big enough for the passes
+  // to be cut into pieces: moves between lines either way make
+  // transpositions, positions passed by before anything led to them, and
+  // repetitions.
+  const int positions = 300000;
+  const int end = positions;
+  uint64_t seed = 12345;
+  const auto next = [&seed](int below) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((seed >> 33) % static_cast<uint64_t>(below));
+  };
+  std::set<std::pair<int, int>> moves;
+  std::vector<Tally> tallies(positions);
+  for (int k = 2; k < end; ++k) {
+    const bool branches = next(12) == 0;
+    moves.insert({branches ? 1 + next(k - 1) : k - 1, k});
+    if (next(25) == 0) moves.insert({k, 2 + next(end - 2)});
+    if (branches || next(30) == 0) {
+      moves.insert({k - 1, end});
+      tallies[k - 2] = Tally{static_cast<int16_t>(next(3)), static_cast<int16_t>(next(3)), static_cast<int16_t>(next(3))};
+    }
+  }
+  moves.erase({end, end});
+  const std::vector<std::pair<int, int>> edges(moves.begin(), moves.end());
+  const auto one = AnalyseOn("1", tallies, edges);
+  EXPECT_NE(std::get<0>(one).find("restarting Analysis"), std::string::npos);
+  EXPECT_FALSE(std::get<1>(one).empty());
+  for (const char* threads : {"3", "8"}) EXPECT_TRUE(AnalyseOn(threads, tallies, edges) == one) << threads << " threads";
 }
 
 TEST(ListRepeatingPositions, FifteenAPieceAndAtMostFourHundred) {

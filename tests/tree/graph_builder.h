@@ -12,10 +12,10 @@ struct Tally {
 
 inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::pair<int, int>>& edges) {
   StartFreshRun();
-  const int16_t count = static_cast<int16_t>(tallies.size());
+  const auto count = static_cast<int32_t>(tallies.size());
   Positions().index.assign(count + 1, PositionIndexEntry{});
   Positions().records.assign(count, PositionRecord{});
-  for (int16_t k = 1; k <= count; ++k) {
+  for (int32_t k = 1; k <= count; ++k) {
     PositionRecord& r = Positions().records[k - 1];
     r.number = k;
     r.whiteWins = tallies[k - 1].white;
@@ -26,10 +26,10 @@ inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::
   }
   Positions().endMarker = count;
   State().uniquePositions = count;
-  int16_t n = 0;
+  int32_t n = 0;
   Transitions().records.resize(edges.size() + 1);
   for (auto [from, to] : edges) {
-    Transitions().records[++n] = Transition{static_cast<int16_t>(from), static_cast<int16_t>(to), 0, 0, 1};
+    Transitions().records[++n] = Transition{from, to, 0, 0, 1};
   }
   State().transitions = n;
   Transitions().order = SortOrder::ByNumbers;
@@ -38,7 +38,7 @@ inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::
 
 inline std::vector<std::pair<int, int>> Pairs() {
   std::vector<std::pair<int, int>> pairs;
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  for (int32_t t = 1; t <= State().transitions; ++t) {
     pairs.emplace_back(Transitions().records[t].from, Transitions().records[t].to);
   }
   return pairs;
@@ -57,7 +57,7 @@ inline void ExpectValidOrder() {
   }
   for (int o = 1; o <= count; ++o) EXPECT_EQ(seen[o], 1) << "order " << o;
   EXPECT_EQ(index[1].order, 1);
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  for (int32_t t = 1; t <= State().transitions; ++t) {
     const Transition& tr = Transitions().records[t];
     EXPECT_EQ(tr.fromOrder, index[tr.from].order);
     EXPECT_EQ(tr.toOrder, index[tr.to].order);
