@@ -597,7 +597,9 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
         if (to < v) raises.push_back({to, stepAt(v)});
       });
       while (!raises.empty()) {
-        const auto [w, step] = raises.back();
+        // Named copies: the lambda below captures step, which clang refuses for a structured binding.
+        const int32_t w = raises.back().first;
+        const int32_t step = raises.back().second;
         raises.pop_back();
         std::atomic_ref<int32_t> at(stepOf[w]);
         int32_t seen = at.load(std::memory_order_relaxed);
