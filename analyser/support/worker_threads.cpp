@@ -17,6 +17,20 @@ int WorkerThreads() {
 
 namespace {
 
+// Runs part 0 on the calling thread, then wait() for the other parts, also
+// when part 0 throws (a test ends the program so): the others must not run
+// on with a body that is gone.
+template <class Wait>
+void RunFirstPartThenWait(const std::function<void(int)>& body, const Wait& wait) {
+  try {
+    body(0);
+  } catch (...) {
+    wait();
+    throw;
+  }
+  wait();
+}
+
 // Threads that wait for the parts of the next call: starting a dozen
 // threads for each short pass costs more than the pass on a busy machine.
 class PartThreads {
@@ -38,11 +52,12 @@ class PartThreads {
       ++generation_;
     }
     wake_.notify_all();
-    body(0);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-    body_ = nullptr;
-    busy_.store(false, std::memory_order_release);
+    RunFirstPartThenWait(body, [this] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [this] { return pending_ == 0; });
+      body_ = nullptr;
+      busy_.store(false, std::memory_order_release);
+    });
     return true;
   }
 
@@ -83,6 +98,7 @@ void RunParts(int parts, const std::function<void(int)>& body) {
   if (Waiting().TryRun(parts, body)) return;
   std::vector<std::thread> threads;
   for (int k = 1; k < parts; ++k) threads.emplace_back([&body, k] { body(k); });
-  body(0);
-  for (std::thread& t : threads) t.join();
+  RunFirstPartThenWait(body, [&threads] {
+    for (std::thread& t : threads) t.join();
+  });
 }

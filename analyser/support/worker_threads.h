@@ -10,7 +10,8 @@ int WorkerThreads();
 // Runs body(part) for parts 0..parts-1 at once, part 0 on the calling
 // thread and each other one on a thread kept waiting from one call to the
 // next; a call made while those threads run another one starts threads of
-// its own.
+// its own. An exception of part 0 reaches the caller once the other parts
+// are done.
 void RunParts(int parts, const std::function<void(int)>& body);
 
 // Runs body(part) for parts 0..parts-1, each on a thread of its own (part 0

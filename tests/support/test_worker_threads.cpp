@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,35 @@ TEST(OnParts, NestedAndSimultaneousCallsRunEveryPart) {
   }
   for (std::thread& t : callers) t.join();
   EXPECT_EQ(total, 4 * 50 * 10);
+}
+
+// Part 0 ending in an exception (as a test's end of the program does) hands
+// it on only once the other parts are done: on the kept threads, and on
+// threads of a call's own inside a part of another.
+TEST(OnParts, AnExceptionOfPartZeroWaitsForTheOtherParts) {
+  for (const bool nested : {false, true}) {
+    std::atomic<int> finished{0};
+    const auto call = [&] {
+      OnParts(4, [&](int k) {
+        if (k == 0) throw std::runtime_error("ended");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++finished;
+      });
+    };
+    if (nested) {
+      OnParts(2, [&](int k) {
+        if (k == 0) {
+          EXPECT_THROW(call(), std::runtime_error);
+        }
+      });
+    } else {
+      EXPECT_THROW(call(), std::runtime_error);
+    }
+    EXPECT_EQ(finished, 3) << nested;
+  }
+  std::atomic<int> total{0};
+  OnParts(5, [&](int k) { total += k; });
+  EXPECT_EQ(total, 10);
 }
 
 }  // namespace
