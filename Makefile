@@ -1,6 +1,7 @@
 # Set-up and everyday commands; see README.md.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
@@ -8,9 +9,10 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Every sanitizer report stops the program, so that a test sees it fail.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
-                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                TSAN_OPTIONS=halt_on_error=1
 
-.PHONY: all build run test deps bench clean asan fuzz test-fast fresh-build
+.PHONY: all build run test deps bench clean asan tsan fuzz test-fast fresh-build
 
 all: build
 
@@ -21,6 +23,9 @@ $(BUILD)/CMakeCache.txt:
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON -DBUILD_TESTING=ON
+
+$(TSAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DBUILD_TESTING=ON
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_FUZZ=ON \
@@ -36,9 +41,10 @@ deps:
 	bash tools/deps.sh
 
 # The whole suite in the ordinary build, again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a bounded run of every fuzz target, then
-# `make run` in a fresh folder with the test libraries hidden.
-test: deps test-fast asan fuzz fresh-build
+# UndefinedBehaviorSanitizer, again under ThreadSanitizer, a bounded run of
+# every fuzz target, then `make run` in a fresh folder with the test
+# libraries hidden.
+test: deps test-fast asan tsan fuzz fresh-build
 
 test-fast: deps $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON > /dev/null
@@ -48,6 +54,10 @@ test-fast: deps $(BUILD)/CMakeCache.txt
 asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+tsan: deps $(TSAN_BUILD)/CMakeCache.txt
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake -S . -B $(FUZZ_BUILD) -DQUARNEL_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
@@ -65,4 +75,4 @@ bench: build
 	bash bench/large_export.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
