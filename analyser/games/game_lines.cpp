@@ -44,28 +44,6 @@ const char* FirstLineStop(const char* p, const char* end) {
   }
 }
 
-// Appends bytes to line squeezed as SqueezeBlanks squeezes a whole line,
-// but for a blank at its end, which the line's last bytes may still follow:
-// tabs become blanks, a run of blanks one blank, and none starts the line.
-void AppendSqueezed(std::string& line, const char* bytes, std::size_t length) {
-  std::size_t out = line.size();
-  bool lastBlank = out == 0 || line[out - 1] == ' ';
-  if (!SqueezeChanges({bytes, length}, lastBlank)) {
-    line.append(bytes, length);
-    return;
-  }
-  line.resize(out + length);
-  char* to = line.data();
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = bytes[i];
-    const bool blank = c == ' ' || c == '\t';
-    to[out] = blank ? ' ' : c;
-    out += !(blank && lastBlank);
-    lastBlank = blank;
-  }
-  line.resize(out);
-}
-
 // Appends the bytes of the current line found in the read-ahead, up to the
 // line's length limit in bytes as read (taken counts them). Returns the line
 // end met (CR or LF), or 0 when the read-ahead ran out or a Ctrl-Z came first.
@@ -75,7 +53,7 @@ char TakeLineBytes(GameSource& source, std::string& line, std::size_t& taken) {
   const char* p = FirstLineStop(begin, end);
   const std::size_t room = MaxLineLength - std::min<std::size_t>(taken, MaxLineLength);
   const auto length = static_cast<std::size_t>(p - begin);
-  AppendSqueezed(line, begin, std::min(room, length));
+  AppendSqueezed(line, {begin, std::min(room, length)});
   taken += length;
   source.blockPos = p - source.bytes;
   if (p == end || *p == kCtrlZ) return 0;

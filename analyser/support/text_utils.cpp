@@ -19,8 +19,9 @@ void CollapseRuns(std::string& s, std::size_t run) {
   while ((at = s.find(pattern, at)) != std::string::npos) s.replace(at, run, " ");
 }
 
-}  // namespace
-
+// Whether squeezing changes bytes, leaving aside a blank at their end: they
+// hold a tab or two blanks together, or begin with a blank where one came
+// before them (afterBlank), as at the start of a text.
 bool SqueezeChanges(std::string_view bytes, bool afterBlank) {
   if (bytes.empty()) return false;
   if (afterBlank && bytes[0] == ' ') return true;
@@ -35,22 +36,37 @@ bool SqueezeChanges(std::string_view bytes, bool afterBlank) {
   return false;
 }
 
+// Writes bytes squeezed from to + out on, a blank first dropped when one
+// came before them (lastBlank); returns where the next byte goes.
+std::size_t SqueezeTo(char* to, std::size_t out, std::string_view bytes, bool lastBlank) {
+  for (const char c : bytes) {
+    const bool blank = c == ' ' || c == '\t';
+    to[out] = blank ? ' ' : c;
+    out += !(blank && lastBlank);
+    lastBlank = blank;
+  }
+  return out;
+}
+
+}  // namespace
+
 void SqueezeBlanks(std::string& s) {
   if (s.empty() || (!SqueezeChanges(s, true) && s.back() != ' ')) return;
-  std::size_t out = 0;
-  bool lastBlank = true;  // drops leading blanks
-  for (char c : s) {
-    if (c == '\t') c = ' ';
-    if (c == ' ') {
-      if (lastBlank) continue;
-      lastBlank = true;
-    } else {
-      lastBlank = false;
-    }
-    s[out++] = c;
-  }
+  // In place: no byte is written beyond the one read.
+  std::size_t out = SqueezeTo(s.data(), 0, s, true);
   if (out > 0 && s[out - 1] == ' ') --out;
   s.resize(out);
+}
+
+void AppendSqueezed(std::string& text, std::string_view bytes) {
+  std::size_t out = text.size();
+  const bool lastBlank = out == 0 || text[out - 1] == ' ';
+  if (!SqueezeChanges(bytes, lastBlank)) {
+    text.append(bytes);
+    return;
+  }
+  text.resize(out + bytes.size());
+  text.resize(SqueezeTo(text.data(), out, bytes, lastBlank));
 }
 
 void CollapseBlanks(std::string& s) {

@@ -10,10 +10,10 @@ constexpr std::size_t kShortStringMax = 255;
 
 // Tabs become blanks, runs of blanks one blank, and none is left at either end.
 void SqueezeBlanks(std::string& s);
-// Whether squeezing changes bytes, leaving aside a blank at their end: they
-// hold a tab or two blanks together, or begin with a blank where one came
-// before them (afterBlank), as at the start of a text.
-bool SqueezeChanges(std::string_view bytes, bool afterBlank);
+// Appends bytes to text squeezed as SqueezeBlanks squeezes a whole text, but
+// for a blank at their end, which more bytes may still follow: tabs become
+// blanks, a run of blanks one blank, and none starts the text.
+void AppendSqueezed(std::string& text, std::string_view bytes);
 void CollapseBlanks(std::string& s);
 void TrimLeft(std::string& s);
 void TrimRight(std::string& s);
