@@ -109,10 +109,6 @@ void ReportLostToken(int g) {
   EndLine();
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the character at i begins what option r changes.
 bool NeedsCleaningAt(std::string_view section, std::size_t i) {
   const char c = section[i];
