@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr char kCtrlZ = 26;
-
 // Makes at least one byte available; false when the input has ended.
 bool Available(GameSource& source) {
   if (source.inputEnded) return false;

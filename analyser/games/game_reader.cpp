@@ -350,7 +350,7 @@ bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
   std::vector<char> found(parts, 0);
   OnParts(static_cast<int>(parts), [&](int k) {
     const std::size_t from = size * k / parts;
-    found[k] = std::memchr(bytes + from, 26, size * (k + 1) / parts - from) != nullptr;
+    found[k] = std::memchr(bytes + from, kCtrlZ, size * (k + 1) / parts - from) != nullptr;
   });
   return std::find(found.begin(), found.end(), 1) != found.end();
 }

@@ -123,6 +123,8 @@ enum class ReadError : int16_t {
   NoResult
 };
 
+// The byte that ends the input wherever it stands.
+constexpr char kCtrlZ = 26;
 // True when the source has no more input (end of file or Ctrl-Z).
 bool AtEndOfInput(GameSource& source);
 // Reads the next line, squeezed, counting it. False when the input had ended.
