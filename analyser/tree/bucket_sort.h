@@ -31,9 +31,9 @@ void BucketSort(Record* first, std::size_t n, std::size_t majors, const Major& m
   const auto count = static_cast<int64_t>(n);
   std::vector<uint32_t> start(majors + 1, 0);
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
-    for (int64_t i = lo; i < hi; ++i) std::atomic_ref<uint32_t>(start[major(first[i]) + 1]).fetch_add(1, std::memory_order_relaxed);
+    for (int64_t i = lo; i < hi; ++i) std::atomic_ref<uint32_t>(start[major(first[i])]).fetch_add(1, std::memory_order_relaxed);
   });
-  for (std::size_t m = 0; m < majors; ++m) start[m + 1] += start[m];
+  SumsBefore(start.data(), static_cast<int64_t>(majors) + 1);
   // The place of each record in the sorted order, dealt in any order and
   // then put right within each bucket.
   std::vector<uint32_t> next(start.begin(), start.end() - 1);
