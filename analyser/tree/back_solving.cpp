@@ -169,12 +169,7 @@ void SettlePositions(PositionTable& positions, const TransitionTable& transition
   ParallelTable<int32_t> bestFrom = FilledTable<int32_t>(entries, 0);
   // The many moves into the end marker, the last position, are taken on
   // each thread on its own and only their highest is written.
-  const auto raiseBest = [&](int32_t k, int32_t order) {
-    std::atomic_ref<int32_t> best(bestFrom[k]);
-    for (int32_t seen = best.load(std::memory_order_relaxed);
-         order > seen && !best.compare_exchange_weak(seen, order, std::memory_order_relaxed);) {
-    }
-  };
+  const auto raiseBest = [&](int32_t k, int32_t order) { RaiseTo(bestFrom[k], order); };
   ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {
     int32_t intoEnd = 0;
     for (int64_t t = first; t < last; ++t) {

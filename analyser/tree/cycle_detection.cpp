@@ -338,9 +338,7 @@ void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
       MarkDeleted(scan.records[i]);
       lowest = std::min(lowest, static_cast<int>(i));
     }
-    std::atomic_ref<int> firstDeleted(scan.firstDeleted);
-    for (int seen = firstDeleted.load(); lowest < seen && !firstDeleted.compare_exchange_weak(seen, lowest);) {
-    }
+    LowerTo(scan.firstDeleted, lowest);
   });
 }
 
@@ -601,11 +599,7 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
         const int32_t w = raises.back().first;
         const int32_t step = raises.back().second;
         raises.pop_back();
-        std::atomic_ref<int32_t> at(stepOf[w]);
-        int32_t seen = at.load(std::memory_order_relaxed);
-        while (seen < step && !at.compare_exchange_weak(seen, step, std::memory_order_relaxed)) {
-        }
-        if (seen >= step) continue;
+        if (!RaiseTo(stepOf[w], step)) continue;
         forEachMove(w, [&](int32_t to) {
           if (stepAt(to) < step) raises.push_back({to, step});
         });

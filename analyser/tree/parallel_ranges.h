@@ -68,6 +68,27 @@ T SumsBefore(T* values, int64_t n) {
   return partSums[parts];
 }
 
+// Raises slot to value where value is higher, and tells whether it did;
+// slot may be raised by other threads meanwhile.
+template <class T>
+bool RaiseTo(T& slot, T value) {
+  std::atomic_ref<T> at(slot);
+  T seen = at.load(std::memory_order_relaxed);
+  while (value > seen && !at.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+  }
+  return value > seen;
+}
+
+// Lowers slot to value where value is lower; slot may be lowered by other
+// threads meanwhile.
+template <class T>
+void LowerTo(T& slot, T value) {
+  std::atomic_ref<T> at(slot);
+  T seen = at.load(std::memory_order_relaxed);
+  while (value < seen && !at.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+  }
+}
+
 // An allocator for the tables of the passes above. Fresh memory costs most
 // where it is first written, so entries made without a value are left for
 // the first pass to write, on every core; a large table is in huge pages.

@@ -278,12 +278,11 @@ void IndexMovesByOrder(TransitionTable& table, int32_t count) {
   const std::vector<Transition>& records = table.records;
   const auto orderAt = [&](int64_t t) { return records[t].fromOrder; };
   const auto startsRun = [&](int64_t t) { return orderAt(t) >= 0 && (t == 1 || orderAt(t - 1) != orderAt(t)); };
-  std::atomic<int32_t> highest = 0;
+  int32_t highest = 0;
   ForEachRange(1, count + 1, [&](int64_t first, int64_t last) {
     int32_t most = 0;
     for (int64_t t = first; t < last; ++t) most = std::max(most, orderAt(t));
-    for (int32_t seen = highest.load(); most > seen && !highest.compare_exchange_weak(seen, most);) {
-    }
+    RaiseTo(highest, most);
   });
   // Each run's length at its order number, then the sums before each.
   table.orderStart = FilledTable<int32_t>(static_cast<std::size_t>(highest) + 2, 0);
