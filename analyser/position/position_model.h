@@ -63,6 +63,7 @@ inline void SetSquareCode(PackedCells& packed, int c, uint8_t code) {
   pair = c % 2 == 0 ? static_cast<uint8_t>((pair & 0x0f) | code << 4) : static_cast<uint8_t>((pair & 0xf0) | code);
 }
 
+// Packs a board; the en-passant marker leaves no trace.
 PackedCells PackCells(const Board& board);
 
 constexpr int CellIndex(int file, int rank) { return 8 * (rank - 1) + (file - 1); }

@@ -22,7 +22,7 @@ void SetLastIndex(std::vector<uint8_t>& block, int16_t last) {
   std::memcpy(block.data(), &last, sizeof last);
 }
 
-void PutBoard(std::vector<uint8_t>& block, int i, const PackedBoard& board) {
+void PutBoard(std::vector<uint8_t>& block, int i, const PackedCells& board) {
   std::memcpy(block.data() + kBoardBlockHeaderBytes + kBoardBytes * i, board.data(), kBoardBytes);
 }
 
@@ -30,10 +30,10 @@ void PassBoards(const std::vector<uint8_t>& block) {
   if (PASSBOARDS(block.data()) == 0) Terminate("Could not access Vellix.DLL");
 }
 
-PackedBoard PackModelBoard() {
+PackedCells PackModelBoard() {
   Board board;
   Model().GetBoard(false, board);
-  return PackBoard(board);
+  return PackCells(board);
 }
 
 }  // namespace

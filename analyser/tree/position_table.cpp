@@ -28,7 +28,7 @@ uint64_t Mix(uint64_t x) {
 uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 bool SamePosition(const PositionRecord& r, const PositionKey& key) {
-  return r.sideFlag == key.sideFlag && std::memcmp(r.board.data(), key.board.data(), kPackedBoardSize) == 0;
+  return r.sideFlag == key.sideFlag && std::memcmp(r.board.data(), key.board.data(), kPackedCellsSize) == 0;
 }
 
 PositionShard& ShardOf(PositionTable& table, uint64_t hash) { return table.shards[ShardOfHash(table, hash)]; }
@@ -103,23 +103,21 @@ void ReleasePositions(PositionTable& table) {
   std::vector<PositionIndexEntry>().swap(table.index);
 }
 
-PackedBoard PackBoard(const Board& board) { return PackCells(board); }
-
-int SlotOf(const PackedBoard& packed) {
+int SlotOf(const PackedCells& packed) {
   int sum = 0;
   for (uint8_t byte : packed) sum += byte;
   return sum % kSlotCount;
 }
 
-uint64_t HashPosition(const PackedBoard& board, uint8_t sideFlag) {
-  uint64_t words[kPackedBoardSize / 8];
+uint64_t HashPosition(const PackedCells& board, uint8_t sideFlag) {
+  uint64_t words[kPackedCellsSize / 8];
   std::memcpy(words, board.data(), sizeof words);
   uint64_t h = sideFlag + 0x9e3779b97f4a7c15ULL;
   for (uint64_t w : words) h = Mix(h ^ w) + 0x9e3779b97f4a7c15ULL;
   return h;
 }
 
-PositionKey KeyOf(const PackedBoard& packed, int32_t ply, PositionHash hash) {
+PositionKey KeyOf(const PackedCells& packed, int32_t ply, PositionHash hash) {
   PositionKey key;
   key.board = packed;
   key.sideFlag = ply % 2 != 0 ? 1 : 0;
@@ -127,7 +125,7 @@ PositionKey KeyOf(const PackedBoard& packed, int32_t ply, PositionHash hash) {
   return key;
 }
 
-PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash) { return KeyOf(PackBoard(board), ply, hash); }
+PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash) { return KeyOf(PackCells(board), ply, hash); }
 
 PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game) {
   RunState& state = State();

@@ -17,27 +17,21 @@
 #include "support/table_limits.h"
 
 constexpr int kSlotCount = 16;
-constexpr int kPackedBoardSize = 32;
-
-// Two 4-bit square codes a byte: byte i holds rank i/4 + 1, files
-// 2*(i%4)+1 (high half) and the one after it (low half). Code 0 is an empty
-// square, otherwise 2 * kind + colour - 1.
-using PackedBoard = std::array<uint8_t, kPackedBoardSize>;
 
 // A position as a replay hands it on: the packed board, its side (1 when
 // reached under an odd ply) and the hash of both.
 struct PositionKey {
-  PackedBoard board{};
+  PackedCells board{};
   uint64_t hash = 0;
   uint8_t sideFlag = 0;
 };
 
-using PositionHash = uint64_t (*)(const PackedBoard& board, uint8_t sideFlag);
+using PositionHash = uint64_t (*)(const PackedCells& board, uint8_t sideFlag);
 // The hash the table uses unless a test puts another in its place.
-uint64_t HashPosition(const PackedBoard& board, uint8_t sideFlag);
+uint64_t HashPosition(const PackedCells& board, uint8_t sideFlag);
 
 struct PositionRecord {
-  PackedBoard board{};
+  PackedCells board{};
   int32_t number = 0;
   int32_t firstGame = 0;  // 0 for the end-marker position
   int64_t whiteWins = 0;
@@ -109,13 +103,11 @@ void PreparePositions(PositionTable& table, const TableLimits& limits = Limits()
 // Gives back the records and the index.
 void ReleasePositions(PositionTable& table);
 
-// Packs a board; the en-passant marker leaves no trace.
-PackedBoard PackBoard(const Board& board);
 // The slot of a packed board: the sum of its bytes modulo 16.
-int SlotOf(const PackedBoard& packed);
+int SlotOf(const PackedCells& packed);
 // The key of a board reached under ply.
 PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash = HashPosition);
-PositionKey KeyOf(const PackedBoard& packed, int32_t ply, PositionHash hash = HashPosition);
+PositionKey KeyOf(const PackedCells& packed, int32_t ply, PositionHash hash = HashPosition);
 
 // Looks the position up and stores it if it is new; sets
 // RunState::currentPosition and the new-position flag. Counts the game

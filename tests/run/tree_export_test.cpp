@@ -136,7 +136,7 @@ protected:
   // The position number of a state's board: looked up in the records, not
   // through the walk. The side flag is that of the ply the position stands at.
   static int32_t PositionOf(const PlayState& state) {
-    const PackedBoard packed = PackBoard(state.board);
+    const PackedCells packed = PackCells(state.board);
     const uint8_t side = state.plyCount == 0 ? 1 : static_cast<uint8_t>(state.plyCount % 2);
     for (const PositionRecord& r : Positions().records) {
       if (r.board == packed && r.sideFlag == side) return r.number;

@@ -14,7 +14,7 @@ namespace {
 
 // Everything the merge decides: numbers, first games, tallies, pairs, texts.
 struct Snapshot {
-  std::vector<std::tuple<PackedBoard, uint8_t, int32_t, int32_t, int64_t, int64_t, int64_t, int64_t>> positions;
+  std::vector<std::tuple<PackedCells, uint8_t, int32_t, int32_t, int64_t, int64_t, int64_t, int64_t>> positions;
   std::vector<std::tuple<int32_t, int32_t, int32_t>> transitions;
   std::vector<std::string> texts;
   std::string stop;
@@ -85,7 +85,7 @@ Snapshot BuildUnlimited(int threads, int32_t batchGames, int16_t plies, Position
 }
 
 // Few hash values: most positions share a shard and a check with others.
-uint64_t CrowdedHash(const PackedBoard& board, uint8_t sideFlag) { return HashPosition(board, sideFlag) & 0x30000000fULL; }
+uint64_t CrowdedHash(const PackedCells& board, uint8_t sideFlag) { return HashPosition(board, sideFlag) & 0x30000000fULL; }
 
 TEST(ReplayAndMerge, SameTablesWhateverTheThreads) {
   LoadCollection(DataFile("Capablanca.pgn"));

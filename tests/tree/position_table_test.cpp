@@ -23,9 +23,9 @@ Board BoardAfter(const char* move) {
   return board;
 }
 
-TEST(PackBoard, StartingPositionAndSlot) {
-  const PackedBoard packed = PackBoard(StartingBoard());
-  const PackedBoard expected = {0x84, 0x6A, 0xC6, 0x48, 0x22, 0x22, 0x22, 0x22, 0,    0,   0,
+TEST(PackCells, StartingPositionAndSlot) {
+  const PackedCells packed = PackCells(StartingBoard());
+  const PackedCells expected = {0x84, 0x6A, 0xC6, 0x48, 0x22, 0x22, 0x22, 0x22, 0,    0,   0,
                                 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,   0,
                                 0,    0,    0x33, 0x33, 0x33, 0x33, 0x95, 0x7B, 0xD7, 0x59};
   EXPECT_EQ(packed, expected);
@@ -40,9 +40,9 @@ TEST(PackBoard, StartingPositionAndSlot) {
   ASSERT_EQ(afterE4.cells[CellIndex(5, 3)].marker, 1);
   Board cleared = afterE4;
   cleared.cells[CellIndex(5, 3)] = BoardCell{0, 0, 0};
-  EXPECT_EQ(SlotOf(PackBoard(afterE4)), 0);
-  EXPECT_EQ(PackBoard(afterE4), PackBoard(cleared));
-  EXPECT_NE(PackBoard(afterE4), packed);
+  EXPECT_EQ(SlotOf(PackCells(afterE4)), 0);
+  EXPECT_EQ(PackCells(afterE4), PackCells(cleared));
+  EXPECT_NE(PackCells(afterE4), packed);
 }
 
 TEST(EnterPosition, IdentityIsBoardAndSideFlag) {
@@ -109,7 +109,7 @@ std::vector<Board> BoardsInSlotZero(int wanted) {
         board.cells[a] = {King, White, 0};
         board.cells[b] = {King, Black, 0};
         board.cells[c] = {Queen, White, 0};
-        if (SlotOf(PackBoard(board)) == 0) boards.push_back(board);
+        if (SlotOf(PackCells(board)) == 0) boards.push_back(board);
       }
     }
   }
@@ -123,7 +123,7 @@ TEST(EnterPosition, SlotHoldsSevenHundred) {
   // Another slot still has room, and that does not help slot 0.
   Board elsewhere{};
   elsewhere.cells[CellIndex(2, 1)] = {King, White, 0};
-  ASSERT_EQ(SlotOf(PackBoard(elsewhere)), 12);
+  ASSERT_EQ(SlotOf(PackCells(elsewhere)), 12);
   ASSERT_EQ(EnterPosition(Positions(), elsewhere, 1, 1), PositionFault::None);
   for (int i = 0; i < 700; ++i) ASSERT_EQ(EnterPosition(Positions(), boards[i], 2, 1), PositionFault::None);
   ASSERT_EQ(Positions().slots[0].fill, 700);
@@ -144,7 +144,7 @@ TEST(EnterEndMarker, EmptyBoardCountedAmongPositions) {
   EXPECT_EQ(State().uniquePositions, 2);
   BuildPositionIndex(Positions());
   const PositionRecord& end = LocateRecord(Positions(), 2);
-  EXPECT_EQ(end.board, PackedBoard{});
+  EXPECT_EQ(end.board, PackedCells{});
   EXPECT_EQ(end.sideFlag, 0);
   EXPECT_EQ(end.firstGame, 0);
   EXPECT_EQ(end.occurrences, 1);
@@ -152,7 +152,7 @@ TEST(EnterEndMarker, EmptyBoardCountedAmongPositions) {
 }
 
 
-uint64_t OneHashForAll(const PackedBoard&, uint8_t) { return 42; }
+uint64_t OneHashForAll(const PackedCells&, uint8_t) { return 42; }
 
 TEST(EnterPosition, SharedHashesNeverMergePositions) {
   // Every board hashes alike: the packed board alone tells them apart, also
@@ -177,7 +177,7 @@ TEST(EnterPosition, SharedHashesNeverMergePositions) {
     const PositionRecord& r = LocateRecord(table, k);
     EXPECT_EQ(r.occurrences, 2);
     EXPECT_EQ(r.firstGame, 1);
-    EXPECT_EQ(r.board, PackBoard(boards[(k - 1) / 2]));
+    EXPECT_EQ(r.board, PackCells(boards[(k - 1) / 2]));
   }
 }
 
