@@ -20,7 +20,7 @@ namespace {
 
 using GameMoves = std::vector<MoveText>;
 
-// The move texts of every game of the file, extracted once.
+// Loads the games of the file with the console's messages kept quiet.
 bool LoadQuietly(const char* file) {
   std::ostringstream quiet;
   std::istringstream enter("\n");
@@ -31,6 +31,7 @@ bool LoadQuietly(const char* file) {
   return loaded;
 }
 
+// The move texts of every game of the file, extracted once.
 std::vector<GameMoves> CollectionMoves(const char* file) {
   std::vector<GameMoves> games;
   if (LoadQuietly(file)) {
