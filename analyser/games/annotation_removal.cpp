@@ -7,6 +7,7 @@
 
 #include "games/char_runs.h"
 #include "games/game_store.h"
+#include "games/section_lexer.h"
 #include "run/console_window.h"
 #include "run/prompt_helpers.h"
 #include "support/byte_words.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-bool IsOpener(char c) { return c == '(' || c == '[' || c == '{'; }
-bool IsCloser(char c) { return c == ')' || c == ']' || c == '}'; }
 bool IsSeparator(char c) { return c == ' ' || c == '\r' || c == '\t'; }
 bool IsSign(char c) { return c == '!' || c == '?'; }
 
@@ -30,39 +29,21 @@ std::size_t BlackMoveNumberLength(std::string_view s) {
   return digits > 0 && k - digits >= 3 ? k : 0;
 }
 
-// Copies section into cleaned with its annotations blanked. The replay form
-// also drops "!" and "?" signs (Bb5!+ must read Bb5+) and blanks Black's move
-// numbers, which stand after a comment or a variation in most files and would
-// otherwise be read as part of Black's move.
+// Copies section into cleaned with everything but its main line blanked
+// (SectionLexer). The replay form also drops "!" and "?" signs (Bb5!+ must
+// read Bb5+) and blanks Black's move numbers, which stand after a comment or
+// a variation in most files and would otherwise be read as part of Black's
+// move.
 void Strip(std::string_view section, std::string& cleaned, bool replayForm) {
   // Every byte of the section gives at most one byte of the result.
   cleaned.resize(section.size());
   char* to = cleaned.data();
   std::size_t out = 0;
-  int depth = 0;
-  bool inDollar = false;
+  SectionLexer lexer;
   for (std::size_t i = 0; i < section.size(); ++i) {
     char c = section[i];
-    if (inDollar) {
-      // A line end closes an annotation sign as a blank does: the next line's
-      // first word is a move, not part of the sign.
-      if (c == ' ' || c == '\r') {
-        inDollar = false;
-      } else {
-        c = ' ';
-      }
-    }
-    if (IsOpener(c)) {
-      ++depth;
-    } else if (IsCloser(c)) {
+    if (!StepMainLine(lexer, c)) {
       c = ' ';
-      --depth;
-    }
-    if (depth > 0) {
-      c = ' ';
-    } else if (c == '$') {
-      c = ' ';
-      inDollar = true;
     } else if (replayForm && IsSign(c)) {
       continue;
     } else if (replayForm && IsDigit(c) && (out == 0 || IsSeparator(to[out - 1]))) {
@@ -94,7 +75,7 @@ int TokenLengthByLastChar(const std::string& text) {
 
 // Both scans look at each character once: find_first_of would search its
 // set of characters for every character of the section.
-bool IsAnnotationStart(char c) { return c == '$' || c == '{' || c == '(' || c == '['; }
+bool IsAnnotationStart(char c) { return c == '$' || c == '{' || c == '(' || c == '[' || c == ';'; }
 
 bool HoldsAnnotations(std::string_view section) {
   return std::any_of(section.begin(), section.end(), IsAnnotationStart);
@@ -120,7 +101,7 @@ bool NeedsCleaningAt(std::string_view section, std::size_t i) {
 bool WordMayNeedCleaning(const char* at) {
   const uint64_t word = LoadWord(at);
   return HasByte(word, '$') || HasByte(word, '{') || HasByte(word, '(') || HasByte(word, '[') ||
-         HasByte(word, '!') || HasByte(word, '?') || HasPair(at, '.', '.');
+         HasByte(word, ';') || HasByte(word, '!') || HasByte(word, '?') || HasPair(at, '.', '.');
 }
 
 }  // namespace
@@ -151,7 +132,7 @@ SectionFound FindMoveSection(GameEntry& game) { return FindMoveSection(game, Tok
 
 SectionFound FindMoveSection(GameEntry& game, int tokenLength) {
   if (tokenLength == 0) return SectionFound::NoToken;
-  int moveStart = FindFirstMove(game.text);
+  int moveStart = FindFirstMoveInMainLine(game.text);
   if (moveStart < 0) return SectionFound::NoMoveOne;
   int moveLength = static_cast<int>(game.text.size()) - moveStart - tokenLength - 1;
   game.moveStart = moveStart;

@@ -22,7 +22,10 @@ bool Available(GameSource& source) {
       return false;
     }
   }
-  if (source.bytes[source.blockPos] == kCtrlZ) source.inputEnded = true;
+  if (source.bytes[source.blockPos] == kCtrlZ && !source.rules.ctrlZIsBlank) {
+    source.inputEnded = true;
+    source.ctrlZAt = source.blockPos;
+  }
   return !source.inputEnded;
 }
 
@@ -49,11 +52,16 @@ char TakeLineBytes(GameSource& source, std::string& line, std::size_t& taken) {
   const char* begin = source.bytes + source.blockPos;
   const char* end = source.bytes + source.blockEnd;
   const char* p = FirstLineStop(begin, end);
-  const std::size_t room = MaxLineLength - std::min<std::size_t>(taken, MaxLineLength);
+  const std::size_t room = source.rules.lineLimit - std::min(taken, source.rules.lineLimit);
   const auto length = static_cast<std::size_t>(p - begin);
   AppendSqueezed(line, {begin, std::min(room, length)});
   taken += length;
   source.blockPos = p - source.bytes;
+  if (p != end && *p == kCtrlZ && source.rules.ctrlZIsBlank) {
+    if (taken++ < source.rules.lineLimit) AppendSqueezed(line, " ");
+    ++source.blockPos;
+    return 0;
+  }
   if (p == end || *p == kCtrlZ) return 0;
   ++source.blockPos;
   return *p;

@@ -13,6 +13,7 @@
 #include "games/annotation_removal.h"
 #include "games/char_runs.h"
 #include "games/game_store.h"
+#include "games/section_lexer.h"
 #include "run/console_window.h"
 #include "run/progress_bar.h"
 #include "run/prompt_helpers.h"
@@ -24,6 +25,14 @@
 namespace {
 
 constexpr std::size_t kReadAhead = 1 << 16;
+// Large mode reads the games as views of the mapped file, as they come:
+// any length, comments and variations as such, a Ctrl-Z as a blank.
+constexpr ReadRules kViewRules{.textLimit = kNoLimit,
+                               .lineLimit = SIZE_MAX,
+                               .keepText = false,
+                               .tagsBeginGames = true,
+                               .removeAnnotations = true,
+                               .ctrlZIsBlank = true};
 constexpr std::size_t kMessageMax = 255;
 
 // The I/O result a failed open reports, in the numbering users know from
@@ -53,7 +62,7 @@ int OpenSource(GameSource& source, const std::string& name) {
   return 0;
 }
 
-void WriteLocationLine(int32_t line, int gamesStored) {
+void WriteLocationLine(int64_t line, int gamesStored) {
   EndLine();
   WriteText("Error in game text at or about Line ");
   WriteInt(line);
@@ -75,7 +84,7 @@ void WriteNotice(const char* text) {
 // the lines read by then and the games stored before it.
 struct DroppedGame {
   ReadError error = ReadError::None;
-  int32_t line = 0;
+  int64_t line = 0;
   int32_t storedBefore = 0;
 };
 
@@ -104,7 +113,7 @@ void ReportDroppedGame(const DroppedGame& dropped) {
 // first few, the run goes on.
 void NoteDroppedGame(ReadError error, const GameSource& source, LeftOutGames& leftOut) {
   LeftOutGame game;
-  game.game = static_cast<int32_t>(leftOut.read);
+  game.game = leftOut.read;
   game.line = source.gameLine;
   switch (error) {
     case ReadError::MoveOneNotFound:
@@ -144,6 +153,27 @@ void Unmap(GameStore& store) {
   store.mappedSize = 0;
 }
 
+// Line number of the byte at, counting CR, LF and CR LF as line ends.
+int64_t LineOf(const char* bytes, std::size_t at) {
+  int64_t line = 1;
+  for (std::size_t k = 0; k < at; ++k) {
+    if (bytes[k] == '\n' || (bytes[k] == '\r' && (k + 1 == at || bytes[k + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+// A Ctrl-Z ends the input as an old end-of-file mark; the text a later file
+// added after it (concatenated files) is not read, which the user is told.
+void ReportTextAfterCtrlZ(const char* bytes, std::size_t size, std::size_t ctrlZAt) {
+  if (ctrlZAt >= size) return;
+  const std::string_view after(bytes + ctrlZAt + 1, size - ctrlZAt - 1);
+  if (after.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos) return;
+  EndLine();
+  WriteText(" Reading stopped at a Ctrl-Z on line " + std::to_string(LineOf(bytes, ctrlZAt)) +
+            "; the text after it was not read (--large reads on)");
+  EndLine();
+}
+
 void ReleaseWorkBuffers(GameSource& source) {
   std::string().swap(source.line);
   std::string().swap(source.gameText);
@@ -164,10 +194,13 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   int tokenLength = 0;
   GameResult result = GameResult::Unknown;
   bool movesSeen = false;
+  SectionLexer lexer;
   for (;;) {
     if (!ReadGameLine(source, source.line)) return ReadError::EndOfFile;
-    if (source.tagsBeginGames && !source.line.empty()) {
+    const bool mainLine = InMainLine(lexer);
+    if (source.rules.tagsBeginGames && !source.line.empty()) {
       const bool tag = IsTagLine(source.line);
+      // Even inside a comment that was never closed: it is the next game's.
       if (tag && movesSeen) {
         // The line is read again as the first of the next game.
         source.blockPos = source.lineStart;
@@ -176,12 +209,17 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
       }
       // Moves begin with a line that begins with a move number; a broken
       // tag line among the tags is no move.
-      movesSeen = movesSeen || (!tag && std::isdigit(static_cast<unsigned char>(source.line[0])) != 0);
+      movesSeen = movesSeen || (!tag && mainLine && std::isdigit(static_cast<unsigned char>(source.line[0])) != 0);
     }
     bool atEnd = AtEndOfInput(source);
+    const bool skipped = source.rules.removeAnnotations && SkipsLine(lexer, source.line);
+    // An escape line is no part of a game.
+    if (skipped && source.line[0] == '%') source.line.clear();
     if (source.line.empty() && !atEnd) continue;  // empty lines belong to no game
     bool terminator = IsTerminatorLine(source.line, tokenLength, result);
-    if (text.size() + source.line.size() + (terminator ? 0 : 1) > static_cast<std::size_t>(source.textLimit)) {
+    // A result ends the game only where it stands in the main line.
+    if (source.rules.removeAnnotations && !skipped) terminator = ReadSectionLine(lexer, source.line) && terminator && InMainLine(lexer);
+    if (text.size() + source.line.size() + (terminator ? 0 : 1) > static_cast<std::size_t>(source.rules.textLimit)) {
       return ReadError::TextTooLong;
     }
     if (text.empty()) {
@@ -196,7 +234,7 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   // "1. e4" and "1 . e4" both become "1.e4".
   DropRunsBefore(text, ' ', '.');
   DropRunsAfter(text, ' ', '.');
-  int moveStart = FindFirstMove(text);
+  int moveStart = source.rules.removeAnnotations ? FindFirstMoveInMainLine(text) : FindFirstMove(text);
   // Its moves would be replayed from the usual starting position, where they
   // build a wrong tree or are not legal at all.
   if (StartsFromSetUpPosition(std::string_view(text).substr(0, moveStart < 0 ? text.size() : moveStart))) {
@@ -220,7 +258,11 @@ struct GamesRead {
   int32_t setUpGames = 0;
   LeftOutGames leftOut;
   std::vector<DroppedGame> dropped;  // the default mode's, in file order
-  int32_t lines = 0;
+  int64_t lines = 0;
+  // The last game read ended at a result in the main line: a stretch that
+  // follows begins where the whole file's reading begins a game.
+  bool endsAtGameEnd = true;
+  std::size_t ctrlZAt = SIZE_MAX;  // where a Ctrl-Z ended the input
   // The texts of the games kept, one after the other, and where each ends:
   // the threads that read allocate nothing a game, and those that join
   // the stretches give each game its text.
@@ -252,9 +294,9 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
         entry.viewStart = source.gameStart;
         entry.viewLength = source.blockPos - source.gameStart;
         entry.line = source.gameLine;
-        entry.fileNumber = static_cast<int32_t>(read.leftOut.read);
+        entry.fileNumber = read.leftOut.read;
         ++read.count;
-        if (source.keepText) {
+        if (source.rules.keepText) {
           read.texts += source.gameText;
           read.textEnds.push_back(read.texts.size());
         }
@@ -268,20 +310,26 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
     } else if (error != ReadError::EndOfFile) {
       read.dropped.push_back({error, source.lineCount, read.count});
     }
+    read.endsAtGameEnd = error == ReadError::None || error == ReadError::SetUpPosition ||
+                         error == ReadError::MoveOneNotFound || error == ReadError::EndOfFile;
     Progress().Advance(source.blockPos - shownUpTo, 1);
     shownUpTo = source.blockPos;
   } while (!AtEndOfInput(source) && read.count < limits.games);
   read.lines = source.lineCount;
+  read.ctrlZAt = source.ctrlZAt;
 }
 
 // Where the mapped file may be cut so that each stretch holds whole games:
-// after the first line at or past at that ends a game. A line that ends a
-// game ends it whatever came before, so the stretches read as the whole
-// file does. size when there is none.
-std::size_t CutAfterGame(const char* bytes, std::size_t size, std::size_t at) {
+// after the first line at or past at that ends with a result. Without
+// comments read as such, a line that ends a game ends it whatever came
+// before, so the stretches read as the whole file does; with them, the line
+// may stand inside a comment, which the stretch before the cut finds out
+// (GamesRead::endsAtGameEnd). size when there is none.
+std::size_t CutAfterGame(const char* bytes, std::size_t size, std::size_t at, const ReadRules& rules) {
   const char* lineEnd = static_cast<const char*>(std::memchr(bytes + at, '\n', size - at));
   if (lineEnd == nullptr) return size;
   GameSource source;
+  source.rules = rules;
   source.bytes = bytes;
   source.blockPos = static_cast<std::size_t>(lineEnd - bytes) + 1;
   source.blockEnd = size;
@@ -299,7 +347,7 @@ std::size_t CutAfterGame(const char* bytes, std::size_t size, std::size_t at) {
 GamesRead Join(std::vector<GamesRead>& parts) {
   GamesRead all;
   std::vector<std::size_t> firstEntry(parts.size());
-  std::vector<int32_t> linesBefore(parts.size());
+  std::vector<int64_t> linesBefore(parts.size());
   std::vector<int64_t> readBefore(parts.size());
   for (std::size_t k = 0; k < parts.size(); ++k) {
     GamesRead& part = parts[k];
@@ -312,7 +360,7 @@ GamesRead Join(std::vector<GamesRead>& parts) {
     // NoteLeftOut counts each game it is given: the counts are the parts'.
     const auto counts = all.leftOut.counts;
     for (LeftOutGame game : part.leftOut.first) {
-      game.game += static_cast<int32_t>(all.leftOut.read);
+      game.game += all.leftOut.read;
       game.line += all.lines;
       NoteLeftOut(all.leftOut, std::move(game));
     }
@@ -330,7 +378,7 @@ GamesRead Join(std::vector<GamesRead>& parts) {
     GameEntry* to = all.entries.data() + firstEntry[k];
     for (GameEntry& entry : parts[k].entries) {
       entry.line += linesBefore[k];
-      entry.fileNumber += static_cast<int32_t>(readBefore[k]);
+      entry.fileNumber += readBefore[k];
       *to++ = std::move(entry);
     }
     GameEntries().swap(parts[k].entries);
@@ -341,8 +389,8 @@ GamesRead Join(std::vector<GamesRead>& parts) {
 }
 
 // Stretches of the mapped file of at least this size are read on threads of
-// their own. A file with a Ctrl-Z, which ends the input wherever it stands,
-// is read in one.
+// their own. A file with a Ctrl-Z that ends the input wherever it stands is
+// read in one.
 constexpr std::size_t kStretchBytes = 1 << 16;
 
 // Whether the file's bytes hold a Ctrl-Z, looked for in parts on every core.
@@ -363,15 +411,22 @@ GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>
     part.bytes = source.bytes;
     part.blockPos = cuts[k];
     part.blockEnd = cuts[k + 1];
-    part.textLimit = source.textLimit;
-    part.keepText = source.keepText;
-    part.tagsBeginGames = source.tagsBeginGames;
+    part.rules = source.rules;
     // A game's text is never longer than its lines in the file.
-    if (part.keepText) read[k].texts.reserve(part.blockEnd - part.blockPos);
+    if (part.rules.keepText) read[k].texts.reserve(part.blockEnd - part.blockPos);
     ReadGames(part, filter, limits, read[k]);
     read[k].entries.resize(static_cast<std::size_t>(read[k].count));
   });
-  if (read.size() > 1) return Join(read);
+  if (read.size() > 1) {
+    // A stretch whose last game runs on past its cut (a result inside a
+    // comment stood before the cut) leaves the next stretch read from
+    // inside a game: the reading does not count.
+    const bool cutsAtGameEnds =
+        std::all_of(read.begin(), read.end() - 1, [](const GamesRead& r) { return r.endsAtGameEnd; });
+    GamesRead all = Join(read);
+    all.endsAtGameEnd = cutsAtGameEnds;
+    return all;
+  }
   GiveTexts(read[0].entries.data(), read[0]);
   return std::move(read[0]);
 }
@@ -381,17 +436,20 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
   const auto threads = static_cast<std::size_t>(WorkerThreads());
   const std::size_t parts = std::min(threads, std::max<std::size_t>(1, size / kStretchBytes));
   std::vector<std::size_t> cuts{0};
-  if (parts > 1 && !HoldsCtrlZ(source.bytes, size, parts)) {
+  if (parts > 1 && (source.rules.ctrlZIsBlank || !HoldsCtrlZ(source.bytes, size, parts))) {
     for (std::size_t k = 1; k < parts; ++k) {
-      const std::size_t cut = CutAfterGame(source.bytes, size, k * (size / parts));
+      const std::size_t cut = CutAfterGame(source.bytes, size, k * (size / parts), source.rules);
       if (cut > cuts.back() && cut < size) cuts.push_back(cut);
     }
   }
   cuts.push_back(size);
   GamesRead read = ReadStretches(source, cuts, filter, limits);
   // Reading stops at the games the table holds: what the stretches read
-  // past them the file was not read for. It is read again in one.
-  if (cuts.size() > 2 && read.count >= limits.games) read = ReadStretches(source, {0, size}, filter, limits);
+  // past them the file was not read for. It is read again in one, as a
+  // file whose cuts fell inside a game is.
+  if (cuts.size() > 2 && (read.count >= limits.games || !read.endsAtGameEnd)) {
+    read = ReadStretches(source, {0, size}, filter, limits);
+  }
   return read;
 }
 
@@ -422,6 +480,7 @@ void ReadAllGames(GameSource& source) {
     WriteInt(read.setUpGames);
     EndLine();
   }
+  if (store.mapped != nullptr) ReportTextAfterCtrlZ(store.mapped, store.mappedSize, read.ctrlZAt);
   if (store.count == limits.games) {
     EndLine();
     WriteText("Games in file exceed ");
@@ -438,11 +497,23 @@ bool IsTagLine(std::string_view line) {
          std::isalpha(static_cast<unsigned char>(line[1])) != 0;
 }
 
+namespace {
+
+bool StartsWithAnyCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t k = 0; k < lowerPrefix.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(text[k])) != lowerPrefix[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool StartsFromSetUpPosition(std::string_view header) {
   for (std::size_t at = 0; at < header.size();) {
     std::size_t end = std::min(header.find('\r', at), header.size());
     std::string_view line = header.substr(at, end - at);
-    if (line.starts_with("[FEN ") || line.starts_with("[SetUp \"1\"]")) return true;
+    if (StartsWithAnyCase(line, "[fen ") || StartsWithAnyCase(line, "[setup \"1\"]")) return true;
     at = end + 1;
   }
   return false;
@@ -465,6 +536,7 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   GameStore& store = Games();
   store.entries.clear();
   const bool mapped = MapFile(source, store);
+  source.rules.removeAnnotations = store.removeAnnotations;
   if (Limits().leaveOutBadGames) {
     // Games are kept as views of the mapped file; one that cannot be mapped
     // gives none.
@@ -473,9 +545,7 @@ bool LoadGames(const std::string& fileName, std::string& message) {
       source = GameSource{};
       source.inputEnded = true;
     }
-    source.textLimit = kNoLimit;
-    source.keepText = false;
-    source.tagsBeginGames = true;
+    source.rules = kViewRules;
   }
   ReadAllGames(source);
   if (source.file != nullptr) std::fclose(source.file);
@@ -502,7 +572,7 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
   source.blockEnd = view.viewLength;
   source.inputEnded = false;
   source.lineCount = view.line - 1;
-  source.textLimit = kNoLimit;
+  source.rules = kViewRules;
   if (ReadNextGame(source, into) != ReadError::None) {
     cause = LeftOutCause::BrokenResult;
     return false;

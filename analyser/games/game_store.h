@@ -3,6 +3,7 @@
 // text (lines joined by CR), where its moves begin, how long its move section
 // is, and its result. Loaded once from the games file by LoadGames.
 #include <cstdint>
+#include <cstddef>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -35,8 +36,8 @@ struct GameEntry {
   // first line and its number among all the games of the file.
   uint64_t viewStart = 0;
   uint64_t viewLength = 0;
-  int32_t line = 0;
-  int32_t fileNumber = 0;
+  int64_t line = 0;
+  int64_t fileNumber = 0;
 };
 
 // Why a game was left out when games that cannot be used are skipped.
@@ -46,8 +47,8 @@ constexpr int kLeftOutCauses = 4;
 constexpr std::size_t kLeftOutShown = 5;
 
 struct LeftOutGame {
-  int32_t game = 0;  // number among all the games of the file
-  int32_t line = 0;
+  int64_t game = 0;  // number among all the games of the file
+  int64_t line = 0;
   LeftOutCause cause = LeftOutCause::NoMoveOne;
   std::string detail;  // the move that could not be played
 };
@@ -69,6 +70,10 @@ struct GameStore {
   GameEntries entries;  // MaxGames slots while loaded
   int32_t count = 0;
   GameFilter filter;       // set before loading; games it refuses are not stored
+  // Set before loading: the games' annotations are removed, so that their
+  // comments and variations are read as such (a result inside a comment
+  // ends no game).
+  bool removeAnnotations = false;
   int32_t filteredOut = 0; // games the filter refused in the last load
   // The mapped games file, when games are kept as views of it.
   const char* mapped = nullptr;
@@ -90,6 +95,23 @@ bool LoadGames(const std::string& name, std::string& message);
 // Releases every text and the table; count becomes 0.
 void FreeGames();
 
+// How a games file is read: the default mode's limits, or large mode's.
+struct ReadRules {
+  int32_t textLimit = MaxGameText;
+  std::size_t lineLimit = MaxLineLength;  // bytes of a line kept
+  bool keepText = true;         // games stored take a copy of their text
+  // A tag line after a line of a game's moves (one that begins with a move
+  // number) begins the next game: the game before it lost its result
+  // (large mode reads the mapped file so).
+  bool tagsBeginGames = false;
+  // Games are read with their comments and variations as such (SectionLexer),
+  // for their annotations are removed.
+  bool removeAnnotations = false;
+  // A Ctrl-Z is read as a blank instead of ending the input: a
+  // concatenation of old files holds one at each seam.
+  bool ctrlZIsBlank = false;
+};
+
 // The open games file, read as squeezed lines with a running line count;
 // or, without a file, bytes already in memory (a mapped file, a game's view).
 struct GameSource {
@@ -100,15 +122,11 @@ struct GameSource {
   std::size_t blockEnd = 0;
   std::size_t lineStart = 0;    // where the last line read began
   std::size_t gameStart = 0;    // where the first line of the last game began
-  int32_t gameLine = 0;         // and its line number
-  int32_t textLimit = MaxGameText;
-  bool keepText = true;         // games stored take a copy of their text
-  // A tag line after a line of a game's moves (one that begins with a move
-  // number) begins the next game: the game before it lost its result
-  // (large mode reads the mapped file so).
-  bool tagsBeginGames = false;
+  int64_t gameLine = 0;         // and its line number
+  ReadRules rules;
   bool inputEnded = false;      // no byte left, or a Ctrl-Z met
-  int32_t lineCount = 0;        // physical lines read so far
+  std::size_t ctrlZAt = SIZE_MAX;  // where a Ctrl-Z ended the input
+  int64_t lineCount = 0;        // physical lines read so far
   std::string line;             // the line buffer
   std::string gameText;         // the text of the game being read
 };
@@ -144,7 +162,7 @@ bool IsTerminatorLine(std::string_view line, int& tokenLength, GameResult& resul
 // True when the squeezed line is a tag pair: "[" and a letter, ending in "]".
 bool IsTagLine(std::string_view line);
 // True when the tag lines of header say the game starts from a set-up
-// position: a FEN tag, or SetUp "1".
+// position: a FEN tag, or SetUp "1", their names in any case.
 bool StartsFromSetUpPosition(std::string_view header);
 // Index of the "1" that begins White's first move, or -1.
 int FindFirstMove(std::string_view text);

@@ -30,6 +30,7 @@ void LoadGamesFile() {
   GameFilter filter = CommandLine().filter;
   filter.player = NormalisePlayerName(filter.player);
   Games().filter = filter;
+  Games().removeAnnotations = Limits().leaveOutBadGames || Settings().runOption == OptionRemoveAnnotations;
   std::string message;
   if (LoadGames(Settings().inputFileName, message)) return;
   MarkRunFailed(kExitGamesFileNotLoaded);

@@ -22,8 +22,15 @@ TEST(StripAnnotations, BlanksAnnotationsAndSqueezes) {
       {"1.e4 e5\r{a comment}\r2.Nf3 1-0", "1.e4 e5\r\r2.Nf3 1-0"},
       {"1.e4 {c}\r2.d4 $14\r*", "1.e4\r2.d4\r*"},
       {"1.e4 e5 $1\r2.Nf3 1-0", "1.e4 e5\r2.Nf3 1-0"},
-      {"1.e4 $1[x e5 1-0", "1.e4 e5 1-0"},
-      {"1.e4 ) e5 {c} d4 1-0", "1.e4 e5 {c d4 1-0"},
+      // A sign takes its digits only: the bracket after it opens a remark.
+      {"1.e4 $1[x] e5 1-0", "1.e4 e5 1-0"},
+      {"1.e4 e5 $1(1...c5 2.Nf3) 2.Nf3 1-0", "1.e4 e5 2.Nf3 1-0"},
+      // A closer without its opener closes nothing.
+      {"1.e4 ) e5 {c} d4 1-0", "1.e4 e5 d4 1-0"},
+      // A comment is opaque: its brackets open and close nothing.
+      {"1.e4 e5 2.Nf3 ({a)} 2.Nc3 Nf6) 2...Nc6 1-0", "1.e4 e5 2.Nf3 2...Nc6 1-0"},
+      {"1.e4 {see 1959).} e5 (1...c5) 1-0", "1.e4 e5 1-0"},
+      {"1.e4 e5 ; a line comment (\r2.Nf3 1-0", "1.e4 e5\r2.Nf3 1-0"},
       {"1.e4 {never closed e5 1-0", "1.e4"},
       {"1.e4\te5 1-0", "1.e4 e5 1-0"},
   };
