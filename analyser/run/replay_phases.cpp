@@ -110,6 +110,18 @@ void ReportLeftOutGames() {
 
 }  // namespace
 
+void EndWithoutGames(const std::string& message) {
+  MarkRunFailed(kExitGamesFileNotLoaded);
+  ReportLeftOutGames();
+  EndLine();
+  WriteText(" " + message);
+  EndLine();
+  EndLine();
+  WriteText(" Program will terminate. Press Enter... ");
+  AwaitEnter();
+  CloseAndEnd();
+}
+
 void ReplayGames() {
   RunState& state = State();
   EndLine();
@@ -158,6 +170,8 @@ void ReplayGames() {
     EndLine();
   }
   EndLine();
+  // Every game was left out: there is no tree to analyse.
+  if (Games().count == 0) EndWithoutGames("No games to get");
   ReportLeftOutGames();
 }
 

@@ -32,15 +32,7 @@ void LoadGamesFile() {
   Games().filter = filter;
   Games().removeAnnotations = Limits().leaveOutBadGames || Settings().runOption == OptionRemoveAnnotations;
   std::string message;
-  if (LoadGames(Settings().inputFileName, message)) return;
-  MarkRunFailed(kExitGamesFileNotLoaded);
-  EndLine();
-  WriteText(" " + message);
-  EndLine();
-  EndLine();
-  WriteText(" Program will terminate. Press Enter... ");
-  AwaitEnter();
-  CloseAndEnd();
+  if (!LoadGames(Settings().inputFileName, message)) EndWithoutGames(message);
 }
 
 void ApplyRunOption() {

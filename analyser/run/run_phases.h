@@ -1,6 +1,10 @@
 #pragma once
 // The phases of a run after loading, in the order the run driver calls them.
+#include <string>
 
+// Ends a run that has no game to analyse: the games left out and why, the
+// message, then the program ends as a failed load does (exit 1).
+[[noreturn]] void EndWithoutGames(const std::string& message);
 // Obtains the position slots, the transition table and the move-text table.
 void PrepareTables();
 // Replays every game to the plies setting, entering positions and moves.
