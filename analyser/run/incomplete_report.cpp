@@ -65,6 +65,11 @@ void ReportIncomplete(const std::string& reason) {
   CutTo(text, kShortStringMax);
   WriteText(" " + text);
   EndLine();
+  // Any other reason is a table of the default mode that is full.
+  if (!reason.starts_with("Bad move")) {
+    WriteText(" For collections of this size, run quarnel --large: it has no fixed tables.");
+    EndLine();
+  }
   EndLine();
   WriteText(" Diagnostics? y/n > ");
   FlushConsole();

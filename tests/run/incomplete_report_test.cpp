@@ -83,7 +83,11 @@ TEST(ReportIncomplete, FullTableAdviceSuggestsDepths) {
                                " games have been processed at a depth of " + std::to_string(c.plies) +
                                ".\n There are " + std::to_string(c.games) +
                                " total games. Try setting plies to a depth of " + c.depths + "\n";
-    EXPECT_EQ(report.output, Head(c.processed, c.transitions, "Too many Position ties. Limit is 6500") +
+    // A full table points to the mode without fixed tables.
+    std::string head = Head(c.processed, c.transitions, "Too many Position ties. Limit is 6500");
+    head.insert(head.rfind("\n Diagnostics"),
+                " For collections of this size, run quarnel --large: it has no fixed tables.\n");
+    EXPECT_EQ(report.output, head +
                                  "\n Slots:  0 0 0 12 0 0 0 0 0 0 0 0 0 0 0 0\n\n" + advice +
                                  "\n The program will terminate. Press Enter... ")
         << c.processed;
