@@ -149,14 +149,19 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
   const std::string_view section = std::string_view(game.text).substr(game.moveStart);
   if (!NeedsCleaning(section)) return SectionFound::Yes;
   const bool annotated = HoldsAnnotations(section);
-  const std::size_t readLength = section.size() - std::min<std::size_t>(section.size(), game.moveLength + 1);
-  const std::string token(section.substr(section.size() - readLength));
-  CleanMoveSection(section, cleaned);
+  const auto body = std::min<std::size_t>(section.size(), game.moveLength);
+  const auto tokenLength = static_cast<int>(section.size() - std::min(section.size(), body + 1));
+  if (rule == TokenRule::AsRead) {
+    // The reader found the token in the main line: it ends the game as it
+    // stands, "(1-0)" included, and only what comes before it is cleaned.
+    CleanMoveSection(section.substr(0, body), cleaned);
+    cleaned.append(section.substr(body));
+  } else {
+    CleanMoveSection(section, cleaned);
+  }
   const auto removed = static_cast<int32_t>(section.size() - cleaned.size());
   game.text.replace(game.moveStart, std::string::npos, cleaned);
-  if (annotated && rule == TokenRule::AsRead && !token.empty() && cleaned.ends_with(" " + token)) {
-    return FindMoveSection(game, static_cast<int>(token.size()));
-  }
+  if (annotated && rule == TokenRule::AsRead) return FindMoveSection(game, tokenLength);
   if (annotated) return FindMoveSection(game);
   // Only signs and move numbers went, all from inside the move section:
   // the first move and the result token are left as they were.

@@ -32,8 +32,8 @@ SectionFound FindMoveSection(GameEntry& game);
 // The same with a token of tokenLength characters at the end of the text.
 SectionFound FindMoveSection(GameEntry& game, int tokenLength);
 // How the result token is measured after cleaning: by the text's last
-// character (a "1/2" then counts as "1/2-1/2"), or as the reader found it,
-// where the cleaned text still ends with that token.
+// character (a "1/2" then counts as "1/2-1/2", and "(1-0)" is lost with the
+// other bracketed text), or as the reader found it, kept as it stands.
 enum class TokenRule { LastChar, AsRead };
 // What option r does to one game, where it needs it: its annotations
 // removed and its move section found again; cleaned is its work buffer.

@@ -218,7 +218,7 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
     if (source.line.empty() && !atEnd) continue;  // empty lines belong to no game
     bool terminator = IsTerminatorLine(source.line, tokenLength, result);
     // A result ends the game only where it stands in the main line.
-    if (source.rules.removeAnnotations && !skipped) terminator = ReadSectionLine(lexer, source.line) && terminator && InMainLine(lexer);
+    if (source.rules.removeAnnotations && !skipped) terminator = ReadSectionLine(lexer, source.line) && terminator;
     if (text.size() + source.line.size() + (terminator ? 0 : 1) > static_cast<std::size_t>(source.rules.textLimit)) {
       return ReadError::TextTooLong;
     }

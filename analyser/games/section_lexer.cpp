@@ -5,8 +5,13 @@
 #include "games/game_store.h"
 
 bool ReadSectionLine(SectionLexer& lexer, std::string_view line) {
+  const std::size_t blank = line.rfind(' ');
+  const std::size_t lastWord = blank == std::string_view::npos ? 0 : blank + 1;
   bool main = false;
-  for (char c : line) main = StepMainLine(lexer, c);
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (k == lastWord) main = InMainLine(lexer) && !lexer.inLineComment;
+    StepMainLine(lexer, line[k]);
+  }
   StepMainLine(lexer, '\r');
   return main;
 }

@@ -51,8 +51,8 @@ inline bool StepMainLine(SectionLexer& lexer, char c) {
 inline bool InMainLine(const SectionLexer& lexer) { return !lexer.inBrace && lexer.depth == 0; }
 
 // Reads one line of a game's text and the line end after it; true when the
-// line's last character is main-line text (a result token there ends the
-// game). A tag line standing in the main line is no move text: pass it over
+// line's last word begins in the main line (a result token there ends the
+// game, "(1-0)" included). A tag line standing in the main line is no move text: pass it over
 // with SkipsLine.
 bool ReadSectionLine(SectionLexer& lexer, std::string_view line);
 // Whether the lexer, between lines, passes over this line: a tag line, or

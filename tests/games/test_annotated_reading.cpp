@@ -94,6 +94,15 @@ TEST(AnnotatedReading, CommentsAndVariationsEndNoGame) {
   }
 }
 
+TEST(AnnotatedReading, ABracketedResultEndsTheGameInLargeMode) {
+  const std::string bytes = kTags + "1. e4 e5 2. Nf3 {good} Nc6 (1-0)\n\n" + kTags + "1. d4 d5 0-1\n";
+  const std::vector<ReadGame> games = ReadLarge(bytes, 4);
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0], (ReadGame{GameResult::WhiteWins, {"e4", "e5", "Nf3", "Nc6"}}));
+  // Option r loses it with the other bracketed text, and reads on.
+  EXPECT_EQ(ReadWithOptionR(bytes, 4).size(), 2u);
+}
+
 TEST(AnnotatedReading, CtrlZIsABlankInLargeMode) {
   const std::string game = kTags + "1. e4 e5 1-0\n";
   for (const char* seam : {"\x1a", "\x1a\r\n", "\n\x1a\n", "1. e4\x1a e5 1-0\n"}) {

@@ -151,8 +151,11 @@ TEST(CleanGame, TokenAsReadKeepsTheLastMoveBeforeAShortDraw) {
       {"1.e4 {c} e5 2.Nf3 1/2", "1/2", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
       {"1.e4 {c} e5 2.Nf3 1/2-1/2", "1/2-1/2", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
       {"1.e4 e5 2.Nf3 {c} 1-0", "1-0", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
-      // A token lost to the cleaning is judged by the last character again.
-      {"1.e4 e5 2.Nf3 (1-0)", "(1-0)", TokenRule::AsRead, "", SectionFound::NoToken},
+      // The token the reader found stands, brackets and all; by the last
+      // character it is lost to the cleaning.
+      {"1.e4 e5 2.Nf3 (1-0)", "(1-0)", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
+      {"1.e4 e5 2.Nf3 (1-0)", "(1-0)", TokenRule::LastChar, "", SectionFound::NoToken},
+      {"1.e4 e5 {c}\r1-0", "1-0", TokenRule::AsRead, "1.e4 e5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
