@@ -80,7 +80,11 @@ std::string FormatCandidateRow(int v, const Candidate& c) {
   std::string row = RightAligned(std::to_string(v), 4);
   row += ' ' + RightAligned(c.moveText, 8);
   row += ' ' + CountText(c.occurrences, 5);
-  row += ' ' + CountText(c.whiteWins, 6) + CountText(c.draws, 6) + CountText(c.blackWins, 6);
+  row += ' ' + CountText(c.whiteWins, 6);
+  // Draws and Black wins have no blank of their own before them: each keeps
+  // one in its six characters, so that a count as wide as its column widens
+  // the row instead of touching the count before it.
+  row += ' ' + CountText(c.draws, 5) + ' ' + CountText(c.blackWins, 5);
   row += "   " + FormatReal(white, 5, 1);
   row += ' ' + FormatReal(drawn, 5, 1);
   row += ' ' + FormatReal(black, 5, 1);

@@ -32,17 +32,72 @@ bool OutputIsTerminal() {
   return c.out == &std::cout && isatty(STDOUT_FILENO);
 }
 
+// The length of the well-formed UTF-8 sequence of two to four bytes that
+// starts at text[at], 0 where none does. Overlong forms, surrogates and
+// values above U+10FFFF are not well formed: 0xC0, 0xC1 and 0xF5 and above
+// never lead, and 0xE0, 0xED, 0xF0 and 0xF4 narrow the range of the byte
+// after them.
+std::size_t MultiByteLength(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || text.size() - at < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+void AppendHex(std::string& shown, const char* prefix, unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  shown += prefix;
+  shown += kDigits[byte >> 4];
+  shown += kDigits[byte & 15];
+}
+
 // A control byte from a file or a user would drive the terminal (retitle
-// it, clear it, make it type into our input): it is shown as "^" and the
-// byte's letter instead ("^[" for ESC, "^?" for DEL). Tab keeps its place.
-void AppendVisible(std::string& shown, char ch) {
-  unsigned char byte = static_cast<unsigned char>(ch);
+// it, clear it, make it type into our input): a C0 byte or DEL is shown as
+// "^" and the byte's letter instead ("^[" for ESC, "^?" for DEL), a C1 byte
+// (0x80 to 0x9F, 0x9B is a CSI) standing alone as "\x9B", and a C1
+// character written in UTF-8 as "\u009B". Tab keeps its place; other bytes
+// above 127, UTF-8 or the old 8-bit code pages, are shown as they are.
+// Appends what text[at] begins and returns the count of bytes it took.
+std::size_t AppendVisible(std::string& shown, std::string_view text, std::size_t at) {
+  const char ch = text[at];
+  const unsigned char byte = static_cast<unsigned char>(ch);
   if ((byte < 32 && ch != '\t' && ch != '\n') || byte == 127) {
     shown += '^';
     shown += static_cast<char>(byte ^ 64);
+    return 1;
+  }
+  const std::size_t length = MultiByteLength(text, at);
+  if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+    AppendHex(shown, "\\u00", static_cast<unsigned char>(text[at + 1]));
+    return 2;
+  }
+  if (length > 0) {
+    shown.append(text.substr(at, length));
+    return length;
+  }
+  if (byte >= 0x80 && byte < 0xA0) {
+    AppendHex(shown, "\\x", byte);
   } else {
     shown += ch;
   }
+  return 1;
 }
 
 }  // namespace
@@ -51,18 +106,21 @@ void WriteText(std::string_view text) {
   Console& c = TheConsole();
   std::string shown;
   shown.reserve(text.size());
-  for (char ch : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char ch = text[at];
     if (ch == '\r') {
       shown += '\n';
       c.lastWasCr = true;
+      ++at;
       continue;
     }
     if (ch == '\n' && c.lastWasCr) {
       c.lastWasCr = false;
+      ++at;
       continue;
     }
     c.lastWasCr = false;
-    AppendVisible(shown, ch);
+    at += AppendVisible(shown, text, at);
   }
   c.out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
   const std::size_t lineEnd = shown.rfind('\n');
@@ -77,7 +135,7 @@ const std::string& CurrentLineText() { return TheConsole().currentLine; }
 
 std::string VisibleText(std::string_view text) {
   std::string shown;
-  for (char ch : text) AppendVisible(shown, ch);
+  for (std::size_t at = 0; at < text.size();) at += AppendVisible(shown, text, at);
   return shown;
 }
 

@@ -10,7 +10,10 @@
 
 // Writes text; a CR (alone or before LF) is shown as one line end, and every
 // other control byte but LF and tab in a visible form ("^[" for ESC, "^G"
-// for BEL, "^?" for DEL), so that no text can drive the terminal.
+// for BEL, "^?" for DEL; "\x9B" for a byte 0x80 to 0x9F outside a UTF-8
+// sequence, "\u009B" for such a character in UTF-8), so that no text can
+// drive the terminal. The text is looked at whole: a UTF-8 sequence must not
+// be split over two writes.
 void WriteText(std::string_view text);
 // The text with every control byte but LF and tab in that visible form, CR
 // included: for texts that reach the terminal other than by WriteText.

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "run/console_window.h"
+#include "tree/position_table.h"
 
 namespace {
 
-Candidate Make(const std::string& move, int16_t occurrences, int16_t white, int16_t draws, int16_t black,
+Candidate Make(const std::string& move, int64_t occurrences, int64_t white, int64_t draws, int64_t black,
                double rating) {
   Candidate c;
   c.moveText = move;
@@ -52,6 +53,34 @@ TEST(CandidateRow, ColumnsPercentagesAndRating) {
   for (const Case& c : cases) {
     EXPECT_EQ(FormatCandidateRow(c.v, c.c), c.row) << c.c.moveText << " " << c.c.rating;
   }
+}
+
+// Large mode counts in 64 bits: a count as wide as its column, or wider,
+// still has a blank before it and widens the row; narrower ones keep the
+// default mode's columns.
+TEST(CandidateRow, WideCountsNeverTouchTheCountBefore) {
+  struct Case {
+    int v;
+    Candidate c;
+    std::string row;
+  };
+  const Case cases[] = {
+      {1, Make("e4", 2199690, 973509, 619828, 606353, 1.25),
+       "   1       e4 2199690 973509 619828 606353    44.3  28.2  27.6    1.25"},
+      {2, Make("Nf3", 1234584, 1234567, 5, 12, 5.0),
+       "   2      Nf3 1234584 1234567     5    12   100.0   0.0   0.0    5.00"},
+      {3, Make("d4", 200000, 99999, 100000, 1, -77.77),
+       "   3       d4 200000  99999 100000     1    50.0  50.0   0.0 "},
+      {4, Make("c4", 99999, 99999, 99999, 99999, -1.0),
+       "   4       c4 99999  99999 99999 99999    33.3  33.3  33.3   -1.00"},
+      {12345, Make("a3", 102, 12, 34, 56, 0.0),
+       "12345       a3   102     12    34    56    11.8  33.3  54.9    0.00"},
+  };
+  Positions().limits = kLargeLimits;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatCandidateRow(c.v, c.c), c.row) << c.c.moveText;
+  }
+  Positions().limits = kDefaultLimits;
 }
 
 TEST(CandidateRow, PrintedRowAndHeaderLineUp) {
