@@ -8,7 +8,7 @@ set -eu
 data=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out"/{load_games,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field,line_file,dialogue}
+mkdir -p "$out"/{load_games,read_modes,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field,line_file,dialogue}
 
 for file in "$data"/*.pgn; do
   base=$(basename "$file" .pgn)
@@ -45,6 +45,18 @@ for file in "$data"/*.pgn; do
         printf "%s", s > (out "/apply_move_text/" base "-" g); close(out "/apply_move_text/" base "-" g)
       }
     }' "$file"
+done
+# Both readings that remove annotations start from the loader's chunks and
+# from games whose comments hold brackets, move numbers and results.
+cp "$out"/load_games/* "$out"/read_modes/
+tags='[Event "x"]\n[Result "1-0"]\n\n'
+entry=0
+for section in '1. e4 e5 2. Nf3 ({a)} 2. Nc3 Nf6) 2... Nc6 3. Bb5 a6 1-0' '1. e4 {see 1959).} e5 2. Nf3 Nc6 1-0' \
+               '1.\ne4 e5 2. Nf3 Nc6 1-0' '1. e4 e5 $1(1... c5 2. Nf3) 2. Nf3 Nc6 1-0' \
+               '{Intro: 1. d4 d5 is also good} 1. e4 e5 2. Nf3 Nc6 1-0' \
+               '1. e4 e5 2. Nf3 Nc6 {He scored 8 1/2\nout of 11.} 1-0' \
+               '1. e4 ; a line comment 1/2\n% escape 0-1\ne5 (1... c5 (1... e6) {x}) 2. d4 (0-1)'; do
+  printf "$tags$section\n\n${tags}1. d4 d5 {[%%clk 0:01]} 2. c4 1/2-1/2\n" > "$out/read_modes/annotated-$((entry += 1))"
 done
 # Games that repeat positions drive the cycle handling; the second seed of
 # each also browses the tree.

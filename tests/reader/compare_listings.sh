@@ -8,8 +8,9 @@ set -u
 ours=$(mktemp)
 trap 'rm -f "$ours"' EXIT
 # Moves are compared by piece and target square: the two programs write the
-# disambiguation of a move (Nge2, Ne2) and a promotion (e8Q, e8=Q) each its own way.
-plain() { sed -E 's/\b([NBRQK])[a-h]?[1-8]?x?([a-h][1-8])/\1\2/g; s/=//g'; }
+# disambiguation of a move (Nge2, Ne2), a promotion (e8Q, e8=Q) and an en
+# passant capture (dxc6ep, dxc6) each its own way.
+plain() { sed -E 's/\b([NBRQK])[a-h]?[1-8]?x?([a-h][1-8])/\1\2/g; s/=//g; s/([a-h][1-8])(ep|e\.p\.)/\1/g'; }
 grep -v ' left out: ' "$1" | cut -d' ' -f2- | plain > "$ours"
 # A game without moves gives no tree.
 grep ' ' "$2" | plain > "$ours.theirs"
