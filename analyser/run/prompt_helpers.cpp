@@ -88,3 +88,10 @@ char AskExistingFile(const std::string& fileName) {
   char first = FirstUpper(answer);
   return (first == 'A' || first == 'O') ? first : 'C';
 }
+
+void RefuseFileName(const std::string& why) {
+  Beep();
+  EndLine();
+  WriteText(why);
+  EndLine();
+}

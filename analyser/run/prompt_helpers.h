@@ -1,6 +1,7 @@
 #pragma once
 // Console prompts shared by the dialogue: quitting, the beep, yes/no,
-// "press Enter" and the question asked for an existing output file.
+// "press Enter", the question asked for an existing output file and the
+// refusal of a file name.
 #include <string>
 
 void SetConsoleGeometry();
@@ -18,3 +19,6 @@ void SetPausesWait(bool wait);
 bool PausesWait();
 // Returns 'A', 'O' or 'C'.
 char AskExistingFile(const std::string& fileName);
+// Refuses a name typed at a file prompt: a beep, then why on a line of its
+// own (" not a valid filename").
+void RefuseFileName(const std::string& why);

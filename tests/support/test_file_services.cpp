@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,18 +50,46 @@ TEST_F(FileServices, ExistingAndUsableNames) {
   EXPECT_FALSE(IsExistingFile(Path("z*.txt")));
 
   bool existed = false;
-  EXPECT_TRUE(IsUsableFileName(Path("here.txt"), existed));
+  int error = -1;
+  EXPECT_TRUE(IsUsableFileName(Path("here.txt"), existed, error));
   EXPECT_TRUE(existed);
-  EXPECT_TRUE(IsUsableFileName(Path("new.txt"), existed));
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(IsUsableFileName(Path("new.txt"), existed, error));
   EXPECT_FALSE(existed);
+  EXPECT_EQ(error, 0);
   EXPECT_FALSE(fs::exists(Path("new.txt")));
-  EXPECT_FALSE(IsUsableFileName(Path("missing/new.txt"), existed));
+  EXPECT_FALSE(IsUsableFileName(Path("missing/new.txt"), existed, error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(IsUsableFileName(Path("here.txt/new.txt"), existed, error));
+  EXPECT_EQ(error, ENOTDIR);
 
   for (const char* bad : {"", " x", "*x"}) {
     ConsoleCapture console("\n");
     EXPECT_EQ(console.Run([&] { IsExistingFile(bad); }), kExitTerminated);
     EXPECT_NE(console.Output().find("Terminating Error: ***bad file name"), std::string::npos);
   }
+}
+
+TEST_F(FileServices, ANameInAFolderWithoutWritePermissionIsNotUsable) {
+  // The superuser passes every permission check: the test is run by an
+  // ordinary user in a child when the suite runs as the superuser.
+  fs::create_directories(dir_ / "locked");
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string name = Path("locked/new.txt");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    bool existed = false;
+    int error = 0;
+    _exit(!IsUsableFileName(name, existed, error) && error == EACCES && !fs::exists(name) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no ordinary user to run the test as";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(FileServices, ANameIsTakenLiterallyBeforeAsAWildcard) {
