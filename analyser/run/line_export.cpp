@@ -77,10 +77,13 @@ void ChooseLineFile() {
   for (;;) {
     EditField("Line file", name);
     if (name == "Q") CloseAndEnd();
+    const FileKind kind = KindOfFile(name);
     bool existed = false;
     int error = 0;
     if (!IsPlainFileName(name) || IsWorkFileName(name)) {
       RefuseFileName(" not a valid filename");
+    } else if (kind == FileKind::Directory || kind == FileKind::Other) {
+      RefuseFileName(NotRegularFileText(name, kind));
     } else if (!IsUsableFileName(name, existed, error)) {
       RefuseFileName(" cannot create " + name + ": " + std::strerror(error));
     } else {

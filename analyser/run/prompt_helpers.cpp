@@ -95,3 +95,7 @@ void RefuseFileName(const std::string& why) {
   WriteText(why);
   EndLine();
 }
+
+std::string NotRegularFileText(const std::string& name, FileKind kind) {
+  return " " + name + (kind == FileKind::Directory ? " is a directory" : " is not a regular file");
+}

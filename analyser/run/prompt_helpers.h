@@ -4,6 +4,8 @@
 // refusal of a file name.
 #include <string>
 
+#include "support/file_services.h"
+
 void SetConsoleGeometry();
 [[noreturn]] void CloseAndEnd();
 // Ends the program when the entry, without blanks, is a lone Q or q.
@@ -22,3 +24,6 @@ char AskExistingFile(const std::string& fileName);
 // Refuses a name typed at a file prompt: a beep, then why on a line of its
 // own (" not a valid filename").
 void RefuseFileName(const std::string& why);
+// Why a name that stands for a directory, a FIFO or a device is no file to
+// read or write: " NAME is a directory", " NAME is not a regular file".
+std::string NotRegularFileText(const std::string& name, FileKind kind);

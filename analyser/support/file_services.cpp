@@ -154,11 +154,14 @@ std::string TryExtensions(const std::string& extensions, const std::string& name
   return name;
 }
 
-bool IsExistingFile(const std::string& name) {
-  std::string tested = name.substr(0, kOpenNameMax);
-  if (tested.empty() || tested[0] == ' ' || tested[0] == '*') Terminate("***bad file name");
-  return IsRegularFile(MatchedFileName(tested));
+FileKind KindOfFile(const std::string& name) {
+  struct stat info {};
+  if (stat(MatchedFileName(name.substr(0, kOpenNameMax)).c_str(), &info) != 0) return FileKind::Missing;
+  if (S_ISREG(info.st_mode)) return FileKind::Regular;
+  return S_ISDIR(info.st_mode) ? FileKind::Directory : FileKind::Other;
 }
+
+bool IsExistingFile(const std::string& name) { return KindOfFile(name) == FileKind::Regular; }
 
 bool IsUsableFileName(const std::string& name, bool& existed, int& error) {
   std::string tested = name.substr(0, kOpenNameMax);

@@ -13,6 +13,10 @@ constexpr std::size_t kStoredNameMax = 4095;
 // The games file given on the command line (CommandLine()), if any.
 bool GetCommandLineFile(std::string& fileName, std::string& programDirectory);
 std::string TryExtensions(const std::string& extensions, const std::string& name);
+// What a name stands for, taken as MatchedFileName takes it: nothing, a
+// regular file, a directory, or something else (a FIFO, a device, a socket).
+enum class FileKind { Missing, Regular, Directory, Other };
+FileKind KindOfFile(const std::string& name);
 bool IsExistingFile(const std::string& name);
 // Whether a file of that name exists or can be made; when it can be made,
 // the test leaves nothing behind. error is the system's reason (an errno)

@@ -187,10 +187,11 @@ TEST_F(LineExport, SecondSaveUnderANewName) {
 }
 
 TEST_F(LineExport, UnusableNamesAreAskedAgainWithTheReason) {
-  // A directory that does not exist, a lone asterisk, then a good name.
-  std::string out = Save("nodir/x.txt\n\n*\nok.txt\n\nc\n", "1*");
+  // A directory that does not exist, a lone asterisk, a folder, then a good name.
+  fs::create_directory("sub");
+  std::string out = Save("nodir/x.txt\n\n*\nsub\n\nok.txt\n\nc\n", "1*");
   const std::string refusals[] = {"\a\n cannot create nodir/x.txt: No such file or directory\n",
-                                  "\a\n not a valid filename\n"};
+                                  "\a\n not a valid filename\n", "\a\n sub is a directory\n"};
   std::size_t at = 0;
   for (const std::string& refusal : refusals) {
     at = out.find(refusal, at);

@@ -44,10 +44,23 @@ TEST_F(FileServices, TryExtensionsTakesTheFirstThatOpens) {
 TEST_F(FileServices, ExistingAndUsableNames) {
   Touch("here.txt");
   fs::create_directories(dir_ / "sub");
-  EXPECT_TRUE(IsExistingFile(Path("here.txt")));
-  EXPECT_FALSE(IsExistingFile(Path("sub")));  // a folder is not a normal file
-  EXPECT_TRUE(IsExistingFile(Path("h*.txt")));
-  EXPECT_FALSE(IsExistingFile(Path("z*.txt")));
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    FileKind kind;
+  } cases[] = {
+      {Path("here.txt"), FileKind::Regular}, {Path("h*.txt"), FileKind::Regular},
+      {Path("*.txt"), FileKind::Regular},    {Path("z*.txt"), FileKind::Missing},
+      {Path("sub"), FileKind::Directory},    {Path("pipe"), FileKind::Other},
+      {"/dev/null", FileKind::Other},        {Path("none"), FileKind::Missing},
+      // Names no file has are tested like any other, never an end of the run.
+      {"", FileKind::Missing},               {" x", FileKind::Missing},
+      {"*.quarnel-none", FileKind::Missing},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KindOfFile(c.name), c.kind) << c.name;
+    EXPECT_EQ(IsExistingFile(c.name), c.kind == FileKind::Regular) << c.name;
+  }
 
   bool existed = false;
   int error = -1;
@@ -62,12 +75,6 @@ TEST_F(FileServices, ExistingAndUsableNames) {
   EXPECT_EQ(error, ENOENT);
   EXPECT_FALSE(IsUsableFileName(Path("here.txt/new.txt"), existed, error));
   EXPECT_EQ(error, ENOTDIR);
-
-  for (const char* bad : {"", " x", "*x"}) {
-    ConsoleCapture console("\n");
-    EXPECT_EQ(console.Run([&] { IsExistingFile(bad); }), kExitTerminated);
-    EXPECT_NE(console.Output().find("Terminating Error: ***bad file name"), std::string::npos);
-  }
 }
 
 TEST_F(FileServices, ANameInAFolderWithoutWritePermissionIsNotUsable) {
