@@ -1,6 +1,5 @@
 #include "games/game_filters.h"
 
-#include <array>
 #include <cctype>
 
 #include "games/char_runs.h"
@@ -57,13 +56,13 @@ bool PlayerPasses(const GameFilter& filter, std::string_view tags) {
 }
 
 // -1, 0 or 1 as the game's date lies before, within or after the date
-// given; 2 when a part that decides it is unknown (a 0 counts as unknown,
-// as some files write 00 for it).
-int CompareDate(const std::array<int32_t, 3>& game, const TagDate& given) {
+// given; 2 when a part that decides it is not known.
+int CompareDate(const TagDate& game, const TagDate& given) {
+  const int32_t known[3] = {game.year, game.month, game.day};
   const int32_t wanted[3] = {given.year, given.month, given.day};
   for (int i = 0; i < 3 && wanted[i] != 0; ++i) {
-    if (game[i] <= 0) return 2;
-    if (game[i] != wanted[i]) return game[i] < wanted[i] ? -1 : 1;
+    if (known[i] == 0) return 2;
+    if (known[i] != wanted[i]) return known[i] < wanted[i] ? -1 : 1;
   }
   return 0;
 }
@@ -72,8 +71,7 @@ bool DatesPass(const GameFilter& filter, std::string_view tags) {
   if (!filter.hasSince && !filter.hasUntil) return true;
   std::string_view value;
   if (!FindTag(tags, "Date", value)) return false;
-  std::array<int32_t, 3> game;
-  SplitDate(value, game);
+  const TagDate game = TagDateOf(value);
   if (filter.hasSince) {
     int order = CompareDate(game, filter.since);
     if (order == 2 || order < 0) return false;

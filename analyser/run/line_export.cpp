@@ -18,12 +18,6 @@ namespace {
 
 constexpr const char* kWorkFile = "~inesQ7.txt";
 
-bool IsPlausibleName(const std::string& name) {
-  // The existence test ends the program on such names; here they are just
-  // not valid.
-  return !name.empty() && name[0] != ' ' && name[0] != '*';
-}
-
 // The work file's name is kept from the line file: the dialogue refuses it.
 bool IsWorkFileName(const std::string& name) {
   std::size_t slash = name.rfind('/');
@@ -83,12 +77,18 @@ void ChooseLineFile() {
   for (;;) {
     EditField("Line file", name);
     if (name == "Q") CloseAndEnd();
+    const FileKind kind = KindOfFile(name);
     bool existed = false;
-    if (IsPlausibleName(name) && !IsWorkFileName(name) && IsUsableFileName(name, existed)) break;
-    Beep();
-    EndLine();
-    WriteText(" not a valid filename");
-    EndLine();
+    int error = 0;
+    if (!IsPlainFileName(name) || IsWorkFileName(name)) {
+      RefuseFileName(" not a valid filename");
+    } else if (kind == FileKind::Directory || kind == FileKind::Other) {
+      RefuseFileName(NotRegularFileText(name, kind));
+    } else if (!IsUsableFileName(name, existed, error)) {
+      RefuseFileName(" cannot create " + name + ": " + std::strerror(error));
+    } else {
+      break;
+    }
   }
   // A wildcard name stands for the file the test found.
   settings.lineFileName = MatchedFileName(name);

@@ -88,3 +88,14 @@ char AskExistingFile(const std::string& fileName) {
   char first = FirstUpper(answer);
   return (first == 'A' || first == 'O') ? first : 'C';
 }
+
+void RefuseFileName(const std::string& why) {
+  Beep();
+  EndLine();
+  WriteText(why);
+  EndLine();
+}
+
+std::string NotRegularFileText(const std::string& name, FileKind kind) {
+  return " " + name + (kind == FileKind::Directory ? " is a directory" : " is not a regular file");
+}

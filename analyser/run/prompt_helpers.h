@@ -1,7 +1,10 @@
 #pragma once
 // Console prompts shared by the dialogue: quitting, the beep, yes/no,
-// "press Enter" and the question asked for an existing output file.
+// "press Enter", the question asked for an existing output file and the
+// refusal of a file name.
 #include <string>
+
+#include "support/file_services.h"
 
 void SetConsoleGeometry();
 [[noreturn]] void CloseAndEnd();
@@ -18,3 +21,9 @@ void SetPausesWait(bool wait);
 bool PausesWait();
 // Returns 'A', 'O' or 'C'.
 char AskExistingFile(const std::string& fileName);
+// Refuses a name typed at a file prompt: a beep, then why on a line of its
+// own (" not a valid filename").
+void RefuseFileName(const std::string& why);
+// Why a name that stands for a directory, a FIFO or a device is no file to
+// read or write: " NAME is a directory", " NAME is not a regular file".
+std::string NotRegularFileText(const std::string& name, FileKind kind);

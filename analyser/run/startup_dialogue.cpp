@@ -100,20 +100,34 @@ void AskGamesFile(RunSettings& settings) {
   WriteText("                               > " + settings.inputFileName + " <--default");
   EndLine();
   WriteText(" Enter Filename of ASCII games > ");
-  std::string typed = ReadLine(255);
-  if (typed.empty()) return;
-  CheckQuit(typed);
-  std::string name = typed;
+  std::string name = ReadLine(255);
+  CheckQuit(name);
+  // Blanks typed before a name are no part of it: blanks alone are Enter.
+  TrimLeft(name);
+  if (name.empty()) return;
   if (name.find('.') == std::string::npos) name = TryExtensions("txtpgndoc", ResolveName(name));
   CutTo(name, kStoredNameMax);
   settings.inputFileName = name;
 }
 
+// Says why the games file cannot be read; false when it can.
+bool ShowGamesFileProblem(const std::string& name) {
+  // A lone "*" is the field editor's erase command: as a pattern it would
+  // take whatever file sorts first.
+  const FileKind kind = name == "*" ? FileKind::Missing : KindOfFile(ResolveName(name));
+  if (kind == FileKind::Regular) return false;
+  if (!IsPlainFileName(name)) {
+    RefuseFileName(" not a valid filename");
+    return true;
+  }
+  EndLine();
+  WriteText(kind == FileKind::Missing ? " Could not find " + name : NotRegularFileText(name, kind));
+  EndLine();
+  return true;
+}
+
 void FindGamesFile(RunSettings& settings, bool& firstTime) {
-  while (!IsExistingFile(ResolveName(settings.inputFileName))) {
-    EndLine();
-    WriteText(" Could not find " + settings.inputFileName);
-    EndLine();
+  while (ShowGamesFileProblem(settings.inputFileName)) {
     // A run answered from the command line has no one to edit the name.
     if (AnswersRunEntry(CommandLine())) {
       MarkRunFailed(kExitGamesFileNotLoaded);
@@ -127,7 +141,10 @@ void FindGamesFile(RunSettings& settings, bool& firstTime) {
       EndLine();
       firstTime = false;
     }
+    // Input that ends here leaves the run without games; a Q is a quit.
+    MarkRunFailed(kExitGamesFileNotLoaded);
     EditField("Input file", settings.inputFileName);
+    MarkRunFailed(kExitNormal);
     CheckQuit(settings.inputFileName);
   }
   // A wildcard name is opened as the file the test above found.

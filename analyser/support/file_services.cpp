@@ -154,23 +154,34 @@ std::string TryExtensions(const std::string& extensions, const std::string& name
   return name;
 }
 
-bool IsExistingFile(const std::string& name) {
-  std::string tested = name.substr(0, kOpenNameMax);
-  if (tested.empty() || tested[0] == ' ' || tested[0] == '*') Terminate("***bad file name");
-  return IsRegularFile(MatchedFileName(tested));
+FileKind KindOfFile(const std::string& name) {
+  struct stat info {};
+  if (stat(MatchedFileName(name.substr(0, kOpenNameMax)).c_str(), &info) != 0) return FileKind::Missing;
+  if (S_ISREG(info.st_mode)) return FileKind::Regular;
+  return S_ISDIR(info.st_mode) ? FileKind::Directory : FileKind::Other;
 }
 
-bool IsUsableFileName(const std::string& name, bool& existed) {
+bool IsExistingFile(const std::string& name) { return KindOfFile(name) == FileKind::Regular; }
+
+bool IsUsableFileName(const std::string& name, bool& existed, int& error) {
   std::string tested = name.substr(0, kOpenNameMax);
+  error = 0;
   existed = IsExistingFile(tested);
   if (existed) return true;
   // O_EXCL: the test never truncates or takes over anything already there.
   int fd = open(tested.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
   SetIoResult(close(fd) == 0 ? 0 : errno);
   CheckIo(204);
-  return unlink(tested.c_str()) == 0;
+  if (unlink(tested.c_str()) == 0) return true;
+  error = errno;
+  return false;
 }
+
+bool IsPlainFileName(const std::string& name) { return !name.empty() && name[0] != ' ' && name[0] != '*'; }
 
 void* AllocBlock(uint16_t size) {
   void* address = std::malloc(size == 0 ? 1 : size);

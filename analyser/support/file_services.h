@@ -13,8 +13,18 @@ constexpr std::size_t kStoredNameMax = 4095;
 // The games file given on the command line (CommandLine()), if any.
 bool GetCommandLineFile(std::string& fileName, std::string& programDirectory);
 std::string TryExtensions(const std::string& extensions, const std::string& name);
+// What a name stands for, taken as MatchedFileName takes it: nothing, a
+// regular file, a directory, or something else (a FIFO, a device, a socket).
+enum class FileKind { Missing, Regular, Directory, Other };
+FileKind KindOfFile(const std::string& name);
 bool IsExistingFile(const std::string& name);
-bool IsUsableFileName(const std::string& name, bool& existed);
+// Whether a file of that name exists or can be made; when it can be made,
+// the test leaves nothing behind. error is the system's reason (an errno)
+// when it cannot, else 0.
+bool IsUsableFileName(const std::string& name, bool& existed, int& error);
+// Whether a name reads as a file name at all: not empty, and beginning with
+// neither a blank nor "*", the field editor's erase mark.
+bool IsPlainFileName(const std::string& name);
 std::string DirectoryPart(const std::string& path);
 // The current directory, ending in "/".
 std::string CurrentDirectory();

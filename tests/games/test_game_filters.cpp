@@ -84,7 +84,11 @@ TEST(GameFilter, KeepsTheGamesEachFilterAsksFor) {
       {"unknown day against the year", Since("1851"), Tags("a", "b", "1851.??.??"), true},
       {"unknown month decided by the year", Since("1850.05.01"), Tags("a", "b", "1851.??.??"), true},
       {"unknown year", Until("2000"), Tags("a", "b", "????.??.??"), false},
+      // A Date tag of no real day is a date not known at all, its year too.
       {"day written 00", Until("1851.07.30"), Tags("a", "b", "1851.07.00"), false},
+      {"no such day, against the year", Since("1851"), Tags("a", "b", "1851.02.30"), false},
+      {"no dots, against the year", Since("1851"), Tags("a", "b", "18510714"), false},
+      {"the same year, written right", Since("1851"), Tags("a", "b", "1851.02.28"), true},
       {"no Date tag", Since("1800"), "[White \"a\"]\r[Black \"b\"]\r", false},
       {"both Elo tags at the minimum", MinimumElo(2500), game, true},
       {"one Elo below", MinimumElo(2501), game, false},
@@ -103,18 +107,47 @@ TEST(GameFilter, TagValuesAreReadFromTheirOwnLineOnly) {
   EXPECT_TRUE(PassesFilter(Player("lichtenhein", PlayerColour::Black), tags));
 }
 
+TEST(GameFilter, DatesOfDateTags) {
+  struct Case {
+    const char* text;
+    int32_t year, month, day;  // all 0: a date not known
+  };
+  const std::vector<Case> cases = {
+      {"1851.07.14", 1851, 7, 14}, {"1851.??.??", 1851, 0, 0}, {"????.??.??", 0, 0, 0},
+      {"1851.07.??", 1851, 7, 0},  {"????.07.14", 0, 7, 14},   {"1851.??.31", 1851, 0, 31},
+      {"2024.02.29", 2024, 2, 29}, {"2000.02.29", 2000, 2, 29}, {"????.02.29", 0, 2, 29},
+      {"2024.12.31", 2024, 12, 31}, {"2024.04.30", 2024, 4, 30},
+      // Each of these is no date at all.
+      {"2023.02.29", 0, 0, 0}, {"1900.02.29", 0, 0, 0}, {"2024.02.30", 0, 0, 0}, {"2024.02.31", 0, 0, 0},
+      {"2024.04.31", 0, 0, 0}, {"2024.13.01", 0, 0, 0}, {"2024.00.01", 0, 0, 0}, {"2024.01.00", 0, 0, 0},
+      {"2024.01.32", 0, 0, 0}, {"20240301", 0, 0, 0},   {"2024.3.1", 0, 0, 0},   {"24.03.01", 0, 0, 0},
+      {"2024.03", 0, 0, 0},    {"2024", 0, 0, 0},       {"2024.03.01.", 0, 0, 0}, {"2024-03-01", 0, 0, 0},
+      {"2024.?.01", 0, 0, 0},  {"2024.1?.01", 0, 0, 0}, {"2024.03. 1", 0, 0, 0},  {"", 0, 0, 0},
+      {"?", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TagDate date = TagDateOf(c.text);
+    EXPECT_EQ(date.year, c.year) << c.text;
+    EXPECT_EQ(date.month, c.month) << c.text;
+    EXPECT_EQ(date.day, c.day) << c.text;
+  }
+}
+
 TEST(GameFilter, DatesOfTheCommandLine) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"2024", true},        {"2024.03", true},   {"2024.03.09", true}, {"2024.3.9", true},
-      {"2024.??.??", false}, {"2024.13", false},  {"2024.01.32", false}, {"2024.00", false},
-      {"", false},           {"x", false},        {"2024..01", false},  {"2024.01.01.01", false},
-      {"2024-03-09", false}, {"12345", false},
+      {"2024", true},        {"2024.03", true},    {"2024.03.09", true},  {"2024.02.29", true},
+      {"2000.02.29", true},  {"0001", true},       {"2024.3.9", false},   {"2024.3", false},
+      {"2023.02.29", false}, {"1900.02.29", false}, {"2024.02.31", false}, {"2024.13.01", false},
+      {"2024.??.??", false}, {"2024.??", false},   {"????", false},       {"0000", false},
+      {"2024.13", false},    {"2024.01.32", false}, {"2024.00", false},    {"", false},
+      {"x", false},          {"2024..01", false},  {"2024.01.01.01", false}, {"2024-03-09", false},
+      {"12345", false},      {"24", false},
   };
   for (const auto& [text, valid] : cases) {
     TagDate date;
     EXPECT_EQ(ParseDate(text, date), valid) << text;
   }
-  TagDate date = Date("2024.3");
+  TagDate date = Date("2024.03");
   EXPECT_EQ(date.year, 2024);
   EXPECT_EQ(date.month, 3);
   EXPECT_EQ(date.day, 0);

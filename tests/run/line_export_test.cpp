@@ -186,12 +186,17 @@ TEST_F(LineExport, SecondSaveUnderANewName) {
   EXPECT_EQ(LastLine(next), " " + Full("other.txt") + " prepended");
 }
 
-TEST_F(LineExport, UnusableNamesAreAskedAgain) {
-  // A directory that does not exist, then a lone asterisk, then a good name.
-  std::string out = Save("nodir/x.txt\n\n*\nok.txt\n\nc\n", "1*");
-  std::size_t first = out.find("\a\n not a valid filename\n");
-  ASSERT_NE(first, std::string::npos) << out;
-  EXPECT_NE(out.find("\a\n not a valid filename\n", first + 1), std::string::npos) << out;
+TEST_F(LineExport, UnusableNamesAreAskedAgainWithTheReason) {
+  // A directory that does not exist, a lone asterisk, a folder, then a good name.
+  fs::create_directory("sub");
+  std::string out = Save("nodir/x.txt\n\n*\nsub\n\nok.txt\n\nc\n", "1*");
+  const std::string refusals[] = {"\a\n cannot create nodir/x.txt: No such file or directory\n",
+                                  "\a\n not a valid filename\n", "\a\n sub is a directory\n"};
+  std::size_t at = 0;
+  for (const std::string& refusal : refusals) {
+    at = out.find(refusal, at);
+    ASSERT_NE(at, std::string::npos) << refusal << " in\n" << out;
+  }
   EXPECT_EQ(LastLine(out), " " + Full("ok.txt") + " written");
   EXPECT_EQ(Read("ok.txt"), "\r\nc\r\n1*\r\n");
   EXPECT_FALSE(fs::exists("LinesQ7.txt"));

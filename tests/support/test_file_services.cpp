@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,24 +44,59 @@ TEST_F(FileServices, TryExtensionsTakesTheFirstThatOpens) {
 TEST_F(FileServices, ExistingAndUsableNames) {
   Touch("here.txt");
   fs::create_directories(dir_ / "sub");
-  EXPECT_TRUE(IsExistingFile(Path("here.txt")));
-  EXPECT_FALSE(IsExistingFile(Path("sub")));  // a folder is not a normal file
-  EXPECT_TRUE(IsExistingFile(Path("h*.txt")));
-  EXPECT_FALSE(IsExistingFile(Path("z*.txt")));
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    FileKind kind;
+  } cases[] = {
+      {Path("here.txt"), FileKind::Regular}, {Path("h*.txt"), FileKind::Regular},
+      {Path("*.txt"), FileKind::Regular},    {Path("z*.txt"), FileKind::Missing},
+      {Path("sub"), FileKind::Directory},    {Path("pipe"), FileKind::Other},
+      {"/dev/null", FileKind::Other},        {Path("none"), FileKind::Missing},
+      // Names no file has are tested like any other, never an end of the run.
+      {"", FileKind::Missing},               {" x", FileKind::Missing},
+      {"*.quarnel-none", FileKind::Missing},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KindOfFile(c.name), c.kind) << c.name;
+    EXPECT_EQ(IsExistingFile(c.name), c.kind == FileKind::Regular) << c.name;
+  }
 
   bool existed = false;
-  EXPECT_TRUE(IsUsableFileName(Path("here.txt"), existed));
+  int error = -1;
+  EXPECT_TRUE(IsUsableFileName(Path("here.txt"), existed, error));
   EXPECT_TRUE(existed);
-  EXPECT_TRUE(IsUsableFileName(Path("new.txt"), existed));
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(IsUsableFileName(Path("new.txt"), existed, error));
   EXPECT_FALSE(existed);
+  EXPECT_EQ(error, 0);
   EXPECT_FALSE(fs::exists(Path("new.txt")));
-  EXPECT_FALSE(IsUsableFileName(Path("missing/new.txt"), existed));
+  EXPECT_FALSE(IsUsableFileName(Path("missing/new.txt"), existed, error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(IsUsableFileName(Path("here.txt/new.txt"), existed, error));
+  EXPECT_EQ(error, ENOTDIR);
+}
 
-  for (const char* bad : {"", " x", "*x"}) {
-    ConsoleCapture console("\n");
-    EXPECT_EQ(console.Run([&] { IsExistingFile(bad); }), kExitTerminated);
-    EXPECT_NE(console.Output().find("Terminating Error: ***bad file name"), std::string::npos);
+TEST_F(FileServices, ANameInAFolderWithoutWritePermissionIsNotUsable) {
+  // The superuser passes every permission check: the test is run by an
+  // ordinary user in a child when the suite runs as the superuser.
+  fs::create_directories(dir_ / "locked");
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string name = Path("locked/new.txt");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    bool existed = false;
+    int error = 0;
+    _exit(!IsUsableFileName(name, existed, error) && error == EACCES && !fs::exists(name) ? 0 : 1);
   }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no ordinary user to run the test as";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(FileServices, ANameIsTakenLiterallyBeforeAsAWildcard) {
