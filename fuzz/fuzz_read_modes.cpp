@@ -56,8 +56,10 @@ std::vector<Kept> ReadWithOptionR(const std::string& path) {
     for (int g = 1; g <= Games().count; ++g) {
       GameEntry& game = GameAt(g);
       const bool alike = TokenMeasuredAlike(game);
-      CleanGame(game, cleaned);
-      kept.push_back(Record(game, alike));
+      // A game that lost its token or first move to the cleaning keeps its
+      // old move section, which no longer fits its text.
+      const bool found = CleanGame(game, cleaned) == SectionFound::Yes;
+      kept.push_back(Record(game, alike && found));
     }
   });
   Require(returned, "option r's reading ended the program");

@@ -1,5 +1,6 @@
 #include "games/section_lexer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "games/game_store.h"
@@ -22,20 +23,32 @@ bool SkipsLine(const SectionLexer& lexer, std::string_view line) {
 
 namespace {
 
-// Whether the text before at may hold a comment, a variation or a sign that
-// could hide a move number from the plain search.
-bool MayHoldAnnotations(std::string_view text) { return text.find_first_of("{;($") != std::string_view::npos; }
+// Whether the plain search's answer at stands in the main line as it is:
+// only tag lines come before its line, which is none, and nothing of a
+// comment, a variation or a sign stands before it on its line. Then the
+// main line holds no earlier move.
+bool PlainAnswerStands(std::string_view text, std::size_t at) {
+  std::size_t lineStart = 0;
+  for (std::size_t end; (end = text.find('\r', lineStart)) < at; lineStart = end + 1) {
+    if (!IsTagLine(text.substr(lineStart, end - lineStart))) return false;
+  }
+  const std::size_t lineEnd = std::min(text.find('\r', at), text.size());
+  return !IsTagLine(text.substr(lineStart, lineEnd - lineStart)) &&
+         text.substr(lineStart, at - lineStart).find_first_of("{}()[];$") == std::string_view::npos;
+}
 
-// The text with every character outside the main line blanked, and the line
-// ends between lines of moves read as blanks; tag lines are kept as they are.
+// The text with every character outside the main line blanked, tag lines
+// included (a move there is none), and the line ends between lines of moves
+// read as blanks.
 std::string MainLineText(std::string_view text) {
   std::string masked(text);
   SectionLexer lexer;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\r', at), text.size());
     const std::string_view line = text.substr(at, end - at);
-    const bool skipped = SkipsLine(lexer, line);
-    if (!skipped) {
+    if (SkipsLine(lexer, line)) {
+      std::fill(masked.begin() + static_cast<std::ptrdiff_t>(at), masked.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+    } else {
       for (std::size_t k = at; k < end; ++k) {
         if (!StepMainLine(lexer, text[k])) masked[k] = ' ';
       }
@@ -51,6 +64,6 @@ std::string MainLineText(std::string_view text) {
 
 int FindFirstMoveInMainLine(std::string_view text) {
   const int plain = FindFirstMove(text);
-  if (plain >= 0 && !MayHoldAnnotations(text.substr(0, static_cast<std::size_t>(plain)))) return plain;
+  if (plain >= 0 && PlainAnswerStands(text, static_cast<std::size_t>(plain))) return plain;
   return FindFirstMove(MainLineText(text));
 }
