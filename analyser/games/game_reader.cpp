@@ -493,16 +493,19 @@ void ReadAllGames(GameSource& source) {
 }
 
 bool IsTagLine(std::string_view line) {
-  return line.size() >= 4 && line.front() == '[' && line.back() == ']' &&
-         std::isalpha(static_cast<unsigned char>(line[1])) != 0;
+  // Tag names are ASCII: the test is made for every line a game holds.
+  const char first = static_cast<char>(line.size() >= 4 ? line[1] | 0x20 : 0);
+  return line.size() >= 4 && line.front() == '[' && line.back() == ']' && first >= 'a' && first <= 'z';
 }
 
 namespace {
 
+// Whether text begins with lowerPrefix, its ASCII letters in either case.
 bool StartsWithAnyCase(std::string_view text, std::string_view lowerPrefix) {
   if (text.size() < lowerPrefix.size()) return false;
   for (std::size_t k = 0; k < lowerPrefix.size(); ++k) {
-    if (std::tolower(static_cast<unsigned char>(text[k])) != lowerPrefix[k]) return false;
+    const char c = text[k] >= 'A' && text[k] <= 'Z' ? static_cast<char>(text[k] | 0x20) : text[k];
+    if (c != lowerPrefix[k]) return false;
   }
   return true;
 }

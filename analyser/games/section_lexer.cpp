@@ -1,17 +1,55 @@
 #include "games/section_lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "games/game_store.h"
+#include "support/byte_words.h"
+
+namespace {
+
+// The characters that move the lexer outside comments and signs.
+constexpr std::array<bool, 256> kTurns = [] {
+  std::array<bool, 256> turns{};
+  for (unsigned char c : std::string_view("{};()[]$")) turns[c] = true;
+  return turns;
+}();
+
+// Where the lexer, standing at k, next changes its state: the characters
+// between read as the one at k does. Most lines of moves are one such run.
+std::size_t NextTurn(const SectionLexer& lexer, std::string_view line, std::size_t k) {
+  if (lexer.inLineComment) return line.size();
+  if (lexer.inBrace) return std::min(line.find('}', k), line.size());
+  if (lexer.inSign) return k;
+  // Eight characters at a time where none can turn it: "{}[]" are "[]"
+  // with bit 5 set, "()" differ in bit 0 alone.
+  const char* at = line.data();
+  while (k + 8 <= line.size()) {
+    const uint64_t word = LoadWord(at + k);
+    const uint64_t folded = word & ~SpreadByte(0x20);
+    if (HasByte(folded, '[') || HasByte(folded, ']') || HasByte(word & ~SpreadByte(1), '(') ||
+        HasByte(word, ';') || HasByte(word, '$')) {
+      break;
+    }
+    k += 8;
+  }
+  while (k < line.size() && !kTurns[static_cast<unsigned char>(line[k])]) ++k;
+  return k;
+}
+
+}  // namespace
 
 bool ReadSectionLine(SectionLexer& lexer, std::string_view line) {
   const std::size_t blank = line.rfind(' ');
   const std::size_t lastWord = blank == std::string_view::npos ? 0 : blank + 1;
   bool main = false;
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    if (k == lastWord) main = InMainLine(lexer) && !lexer.inLineComment;
-    StepMainLine(lexer, line[k]);
+  for (std::size_t k = 0; k < line.size();) {
+    const std::size_t turn = NextTurn(lexer, line, k);
+    if (lastWord >= k && lastWord <= turn) main = InMainLine(lexer) && !lexer.inLineComment;
+    if (turn == line.size()) break;
+    StepMainLine(lexer, line[turn]);
+    k = turn + 1;
   }
   StepMainLine(lexer, '\r');
   return main;
