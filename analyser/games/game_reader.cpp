@@ -181,6 +181,40 @@ void ReleaseWorkBuffers(GameSource& source) {
 
 }  // namespace
 
+namespace {
+
+// Where a tag line begins right after the result token that ends the line
+// before it: files joined where one lacked its last line end
+// ("... 1/2-1/2[Event "x"]"). npos when the line is none such.
+std::size_t TagAfterResult(std::string_view line) {
+  if (line.size() < 8 || line.back() != ']' || line.front() == '[') return std::string_view::npos;
+  int tokenLength = 0;
+  GameResult result;
+  for (std::size_t at = line.find('[', 1); at != std::string_view::npos; at = line.find('[', at + 1)) {
+    if (IsTagLine(line.substr(at)) && IsTerminatorLine(line.substr(0, at), tokenLength, result)) return at;
+  }
+  return std::string_view::npos;
+}
+
+// Cuts the line just read before such a tag, which is then read again as a
+// line of its own under the same number. The cut is made only where the
+// file holds the tag as the line shows it.
+void SplitTagAfterResult(GameSource& source) {
+  const std::size_t at = TagAfterResult(source.line);
+  if (at == std::string_view::npos) return;
+  const std::string_view tag = std::string_view(source.line).substr(at);
+  std::size_t end = source.blockPos;
+  while (end > source.lineStart && (source.bytes[end - 1] == '\n' || source.bytes[end - 1] == '\r')) --end;
+  if (end - source.lineStart < tag.size()) return;
+  const std::size_t tagStart = end - tag.size();
+  if (std::string_view(source.bytes + tagStart, tag.size()) != tag) return;
+  source.line.resize(at);
+  source.blockPos = tagStart;
+  --source.lineCount;
+}
+
+}  // namespace
+
 GameStore& Games() {
   static GameStore store;
   return store;
@@ -198,6 +232,7 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   for (;;) {
     if (!ReadGameLine(source, source.line)) return ReadError::EndOfFile;
     const bool mainLine = InMainLine(lexer);
+    if (source.rules.tagsBeginGames) SplitTagAfterResult(source);
     if (source.rules.tagsBeginGames && !source.line.empty()) {
       const bool tag = IsTagLine(source.line);
       // Even inside a comment that was never closed: it is the next game's.

@@ -112,6 +112,14 @@ TEST(AnnotatedReading, CtrlZIsABlankInLargeMode) {
   }
 }
 
+TEST(AnnotatedReading, FilesJoinedWithoutALineEndInLargeMode) {
+  const std::string bytes = kTags + "1. e4 e5 1/2-1/2" + kTags + "1. d4 d5 0-1\n";
+  const std::vector<ReadGame> games = ReadLarge(bytes, 2);
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0], (ReadGame{GameResult::Draw, {"e4", "e5"}}));
+  EXPECT_EQ(games[1], (ReadGame{GameResult::BlackWins, {"d4", "d5"}}));
+}
+
 TEST(AnnotatedReading, ALineOfAnyLengthInLargeMode) {
   const std::string longLine = "1. e4 {" + std::string(140000, 'c') + "} e5 1-0\n";
   const std::vector<ReadGame> games = ReadLarge(kTags + longLine + "\n" + kTags + "1. d4 1-0\n", 2);
