@@ -90,7 +90,24 @@ bool EloAtLeast(std::string_view tags, std::string_view name, int32_t minimum) {
   return IsNumber(elo) && ToNumberOrZero(elo) >= minimum;
 }
 
+// A rating as a WhiteElo or BlackElo tag gives it: 1 to 4 digits, not 0.
+uint16_t EloOf(std::string_view tags, std::string_view name) {
+  std::string_view value;
+  if (!FindTag(tags, name, value) || value.empty() || value.size() > 4) return 0;
+  const std::string elo(value);
+  return IsNumber(elo) ? static_cast<uint16_t>(ToNumberOrZero(elo)) : 0;
+}
+
 }  // namespace
+
+GameFacts FactsOf(std::string_view tags) {
+  GameFacts facts;
+  facts.whiteElo = EloOf(tags, "WhiteElo");
+  facts.blackElo = EloOf(tags, "BlackElo");
+  std::string_view date;
+  if (FindTag(tags, "Date", date)) facts.year = static_cast<int16_t>(TagDateOf(date).year);
+  return facts;
+}
 
 bool FilterIsSet(const GameFilter& filter) {
   return !filter.player.empty() || filter.hasSince || filter.hasUntil || filter.minimumElo > 0;

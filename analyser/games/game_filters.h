@@ -24,6 +24,15 @@ bool FilterIsSet(const GameFilter& filter);
 // separated by CR or LF) passes every filter that is set.
 bool PassesFilter(const GameFilter& filter, std::string_view tags);
 
+// What a game's tags say of its players and its time: the two ratings and
+// the year, each 0 where its tag is missing or does not hold one.
+struct GameFacts {
+  uint16_t whiteElo = 0;
+  uint16_t blackElo = 0;
+  int16_t year = 0;
+};
+GameFacts FactsOf(std::string_view tags);
+
 // The name in the form the reader stores tag values: blanks squeezed, none
 // around a dot.
 std::string NormalisePlayerName(std::string name);

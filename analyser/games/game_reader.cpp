@@ -325,7 +325,9 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
     ReadError error = ReadNextGame(source, entry);
     if (error != ReadError::EndOfFile) ++read.leftOut.read;
     if (error == ReadError::None) {
-      if (PassesFilter(filter, std::string_view(source.gameText).substr(0, entry.moveStart))) {
+      const std::string_view tags = std::string_view(source.gameText).substr(0, entry.moveStart);
+      if (PassesFilter(filter, tags)) {
+        entry.facts = FactsOf(tags);
         entry.viewStart = source.gameStart;
         entry.viewLength = source.blockPos - source.gameStart;
         entry.line = source.gameLine;
@@ -620,6 +622,7 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
   into.viewLength = view.viewLength;
   into.line = view.line;
   into.fileNumber = view.fileNumber;
+  into.facts = view.facts;
   // The text is in into by now: the game buffer serves the cleaning.
   // Large files are read as they come: a "1/2" keeps the last move before it.
   switch (CleanGame(into, source.gameText, TokenRule::AsRead)) {

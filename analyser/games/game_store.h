@@ -32,6 +32,7 @@ struct GameEntry {
   int32_t moveStart = 0;  // index of the "1" of White's first move
   int32_t moveLength = 0; // move section, up to the separator before the token
   GameResult result = GameResult::Unknown;
+  GameFacts facts;  // ratings and year, from its tags
   // A game kept as a view of the mapped file: its bytes, the number of its
   // first line and its number among all the games of the file.
   uint64_t viewStart = 0;

@@ -12,6 +12,7 @@
 #include "support/command_line.h"
 #include "tree/batch_merge.h"
 #include "tree/cycle_detection.h"
+#include "tree/game_arrivals.h"
 #include "tree/game_replay.h"
 #include "tree/looping_games.h"
 #include "tree/parallel_replay.h"
@@ -23,6 +24,7 @@
 void PrepareTables() {
   PreparePositions(Positions());
   PrepareTransitions(Transitions());
+  PrepareArrivals(Arrivals());
 }
 
 static void Check(const std::string& reason) {
@@ -76,6 +78,7 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
     numbers.push_back(state.gamesProcessed);
   }
   MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
+  LogBatchArrivals(Arrivals(), work.firstSlots, work.numbers);
   if (first == 1) {
     // Room for twice as many new positions and transitions in each batch as
     // the first one met spares the records their moves as they grow; room
@@ -175,7 +178,10 @@ void ReplayGames() {
   ReportLeftOutGames();
 }
 
-void CompleteTables() { Check(FinishTables()); }
+void CompleteTables() {
+  Check(FinishTables());
+  GroupArrivals(Arrivals(), State().uniquePositions);
+}
 
 static void WriteSummaryLine(const char* label, int64_t value) {
   WriteText(label);
@@ -212,6 +218,7 @@ void AnalyseTree() {
 void ScanLoopingGames() { ScanGamesForLoops(Settings().plies); }
 
 void ReleaseTables() {
+  ReleaseArrivals(Arrivals());
   ReleaseTransitions(Transitions());
   ReleaseRatings(Ratings());
   ReleasePositions(Positions());

@@ -4,6 +4,7 @@
 
 #include "games/move_notation.h"
 #include "run/run_state.h"
+#include "tree/game_arrivals.h"
 
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out) {
   PositionModel& model = *work.model;
@@ -28,12 +29,18 @@ void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameRepl
 
 std::string MergeGame(PositionTable& positions, TransitionTable& transitions, const GameReplay& replay,
                       int32_t g) {
-  if (replay.extracted == 0) return replay.fault;
+  if (replay.extracted == 0) {
+    if (replay.fault.empty()) LogArrivals(Arrivals(), {});
+    return replay.fault;
+  }
   RunState& state = State();
   state.resultApplies = false;
   if (PositionFault fault = EnterKey(positions, replay.keys[0], g); fault != PositionFault::None)
     return PositionFaultText(fault);
   state.previousPosition = state.currentPosition;
+  // The positions the game reached, for its arrivals once it is entered whole.
+  thread_local std::vector<int32_t> reached;
+  reached.assign(1, state.currentPosition);
   const int played = static_cast<int>(replay.moves.size());
   // The tables are far larger than the caches in a large run: the cells,
   // records and pairs of the plies ahead are asked for while this one is
@@ -56,6 +63,8 @@ std::string MergeGame(PositionTable& positions, TransitionTable& transitions, co
                                                    state.currentPosition, replay.moves[p - 1]);
     if (fault != TransitionFault::None) return TransitionFaultText(fault);
     state.previousPosition = state.currentPosition;
+    reached.push_back(state.currentPosition);
   }
+  if (replay.fault.empty()) LogArrivals(Arrivals(), reached);
   return replay.fault;
 }

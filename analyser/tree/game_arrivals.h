@@ -1,0 +1,45 @@
+#pragma once
+// The games that reached each position, each game once: at its first
+// arrival there within the plies, with the position its next move reached,
+// or none where its replay ended. This is what players read in an
+// explorer, games and results per move, beside the paths of the candidate
+// table; the figures come from the games' own results and tags.
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+struct GameArrival {
+  int32_t game = 0;  // number among the games entered
+  int32_t to = 0;    // the position its next move reached; 0: it ended there
+};
+
+struct GameArrivals {
+  // While the games are entered, in the order of their numbers: each game's
+  // first arrivals in ply order, as (from, to), game g's at
+  // [gameStarts[g - 1], gameStarts[g]).
+  std::vector<std::pair<int32_t, int32_t>> logged;
+  std::vector<int64_t> gameStarts{0};
+  // Once grouped: position p's arrivals at [start[p], start[p + 1]) of
+  // byPosition, in game order.
+  std::vector<int64_t> start;
+  std::vector<GameArrival> byPosition;
+};
+
+// The one log of the run.
+GameArrivals& Arrivals();
+void PrepareArrivals(GameArrivals& arrivals);
+void ReleaseArrivals(GameArrivals& arrivals);
+
+// Logs the first arrivals of game number game (the next one) from the
+// positions it reached, [0] its start, one a ply.
+void LogArrivals(GameArrivals& arrivals, std::span<const int32_t> positions);
+// The same for a batch of games entered together: game k's positions are
+// [firstSlots[k], firstSlots[k + 1]) of numbers; on every core.
+void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstSlots,
+                      const std::vector<int32_t>& numbers);
+// Groups the log by position once every game is entered; positions are
+// numbered 1..positions.
+void GroupArrivals(GameArrivals& arrivals, int32_t positions);
+// The games that reached position p, in game order.
+std::span<const GameArrival> ArrivalsAt(const GameArrivals& arrivals, int32_t position);
