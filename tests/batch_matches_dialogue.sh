@@ -25,7 +25,9 @@ rows_of_table() {
        table == n && /^ +[0-9]+ +[^ ]+ +[0-9]+ / {
          if ($3 >= 5) print $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 "\t" ($10 == "" ? "" : $10) }' "$2"
 }
-rows_at() { awk -F '\t' -v fen="$1" '$1 == fen { print $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 "\t" $7 }' "$2" | sort; }
+# The same figures of the table export's rows at a position: the move, its
+# boards, the paths and the rating.
+rows_at() { awk -F '\t' -v fen="$1" '$1 == fen { print $2 "\t" $10 "\t" $11 "\t" $12 "\t" $13 "\t" $14 }' "$2" | sort; }
 
 start='rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'
 after_e4='rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1'

@@ -23,9 +23,10 @@ struct ExportCounts {
 // them. A transposition reached twice is written at each place.
 ExportCounts WriteTreePgn(std::FILE* out, const std::string& gamesFileName);
 // A header row, then one tab-separated row per move kept: the position
-// before it as FEN, the move, its games, White wins, draws, Black wins and
-// rating. Each position's moves are written once, from the first position
-// reached at the fewest plies.
+// before it as FEN, the move, the games that played it there and their
+// results, the mover's mean rating, performance and the mean year; then the
+// candidate table's boards, paths and rating. Each position's moves are
+// written once, from the first position reached at the fewest plies.
 ExportCounts WriteTreeTsv(std::FILE* out);
 
 // A kept move from a position, played on the walk's own model.

@@ -165,7 +165,9 @@ ExportCounts TreeExport::tsvCounts_;
 TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
   std::vector<std::string> lines = Split(Contents(folder_ / "tree.tsv"), '\n');
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "fen\tmove\tgames\twhite_wins\tdraws\tblack_wins\trating");
+  EXPECT_EQ(lines[0],
+            "fen\tmove\tgames\twhite_wins\tdraws\tblack_wins\tavg_elo\tperformance\tavg_year\tboards\t"
+            "paths_white_wins\tpaths_draws\tpaths_black_wins\trating");
   ASSERT_EQ(lines.back(), "");  // the last row ends its line
   lines.pop_back();
   EXPECT_EQ(static_cast<int64_t>(lines.size()) - 1, tsvCounts_.moves);
@@ -177,7 +179,7 @@ TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     const std::vector<std::string> f = Split(lines[i], '\t');
-    ASSERT_EQ(f.size(), 7u);
+    ASSERT_EQ(f.size(), 14u);
     const PlayState before = StateOfFen(f[0]);
     const int32_t from = PositionOf(before);
     ASSERT_GT(from, 0);
@@ -199,7 +201,8 @@ TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
     const std::string rating = RatingText(shown->rating, 0);
     const std::vector<std::string> expected = {CountText(shown->occurrences, 0), CountText(shown->whiteWins, 0),
                                                CountText(shown->draws, 0), CountText(shown->blackWins, 0), rating};
-    EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.end()), expected);
+    // The candidate table's figures follow the games' own.
+    EXPECT_EQ(std::vector<std::string>(f.begin() + 9, f.end()), expected);
   }
   // Every move that at least 5 games reached, from the start and from every
   // position a row leads to within the plies of the run, has its row.
