@@ -5,7 +5,13 @@
 #include "run/run_state.h"
 #include "run/console_window.h"
 #include "run/tree_export.h"
+#include "games/game_store.h"
+#include "games/move_notation.h"
+#include "games/move_text.h"
+#include "run/candidate_table.h"
+#include "tree/game_arrivals.h"
 #include "tree/game_statistics.h"
+#include "tree/position_table.h"
 
 namespace {
 
@@ -56,6 +62,42 @@ void WriteRow(std::FILE* out, const std::string& fen, const KeptMove& move, cons
   std::fputs(row.c_str(), out);
 }
 
+// Whether the model, at ply of a game, stands on position (a number).
+bool StandsOn(const PositionModel& model, int32_t ply, int32_t position) {
+  const PositionRecord& record = LocateRecord(Positions(), position);
+  // The starting position is entered under ply 1.
+  const uint8_t side = ply == 0 || ply % 2 != 0 ? 1 : 0;
+  return record.sideFlag == side && record.board == model.Packed();
+}
+
+// A game that played the move from position from to to at its first
+// arrival there, replayed up to that arrival: the game's own castling and
+// en passant rights, where the walk arrived with others. False when no
+// game played the move so.
+bool WhereAGamePlayed(PositionModel& model, int32_t from, int32_t to, Waiting& at) {
+  const std::span<const GameArrival> arrivals = ArrivalsAt(Arrivals(), from);
+  const auto played = std::find_if(arrivals.begin(), arrivals.end(), [to](const GameArrival& a) { return a.to == to; });
+  if (played == arrivals.end()) return false;
+  MoveCells cells;
+  const int16_t plies = ExtractMoves(Settings().plies, GameWithText(played->game), cells);
+  model.Reset(true);
+  int32_t quiet = 0;
+  for (int16_t ply = 0; ply <= plies; ++ply) {
+    if (StandsOn(model, ply, from)) {
+      at.state = model.SaveState();
+      at.quiet = quiet;
+      return true;
+    }
+    if (ply == plies) break;
+    const PlayState before = model.SaveState();
+    if (!ApplyMoveText(model, TextOf(cells.cells[ply])).played) return false;
+    const MoveRecord move = model.WorkArea();
+    const bool capture = before.board.cells[CellIndex(move.toFile, move.toRank)].kind != NoPiece;
+    quiet = move.pieceKind == Pawn || capture ? 0 : quiet + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 ExportCounts WriteTreeTsv(std::FILE* out) {
@@ -75,10 +117,9 @@ ExportCounts WriteTreeTsv(std::FILE* out) {
   while (!queue.empty()) {
     const Waiting w = std::move(queue.front());
     queue.pop_front();
-    const std::string fen = FenText(w.state, w.quiet);
     const std::vector<MoveGames> games = MovesByGames(w.position);
-    for (const KeptMove& move : KeptMoves(model, w.node, w.state, w.quiet, counts.leftOut)) {
-      WriteRow(out, fen, move, GamesOfMove(games, move.candidate.destination));
+    auto write = [&](const Waiting& at, const KeptMove& move) {
+      WriteRow(out, FenText(at.state, at.quiet), move, GamesOfMove(games, move.candidate.destination));
       ++counts.moves;
       const auto next = static_cast<std::size_t>(move.candidate.toOrder);
       if (w.ply < lastPly && !seen[next]) {
@@ -86,7 +127,29 @@ ExportCounts WriteTreeTsv(std::FILE* out) {
         queue.push_back(Waiting{move.candidate.toOrder, move.candidate.destination, static_cast<int16_t>(w.ply + 1),
                                 move.after, move.quietAfter});
       }
+    };
+    int64_t unplayable = 0;
+    const std::vector<KeptMove> moves = KeptMoves(model, w.node, w.state, w.quiet, unplayable);
+    for (const KeptMove& move : moves) write(w, move);
+    if (unplayable == 0) continue;
+    // A move the walk's rights do not allow here is written under the
+    // position as a game that played it stood there.
+    Candidates list;
+    GatherCandidates(w.node, list);
+    for (int32_t v = 1; v <= list.count; ++v) {
+      const int32_t to = list.entries[v].destination;
+      const bool written =
+          std::any_of(moves.begin(), moves.end(), [to](const KeptMove& m) { return m.candidate.destination == to; });
+      Waiting where = w;
+      if (written || !WhereAGamePlayed(model, w.position, to, where)) continue;
+      int64_t elsewhere = 0;
+      for (const KeptMove& move : KeptMoves(model, w.node, where.state, where.quiet, elsewhere)) {
+        if (move.candidate.destination != to) continue;
+        write(where, move);
+        --unplayable;
+      }
     }
+    counts.leftOut += unplayable;
   }
   return counts;
 }
