@@ -12,6 +12,7 @@
 struct GameArrival {
   int32_t game = 0;  // number among the games entered
   int32_t to = 0;    // the position its next move reached; 0: it ended there
+  bool operator==(const GameArrival&) const = default;
 };
 
 struct GameArrivals {
