@@ -7,24 +7,35 @@
 
 namespace {
 
-// The value of the tag named name: the text between the first and the last
-// double quote of its line; false when the game has no such tag line.
-bool FindTag(std::string_view tags, std::string_view name, std::string_view& value) {
+// Calls take(name, value) for each tag line, in order, until it returns
+// true: the name after the "[", the value between the first and the last
+// double quote of the line.
+template <class Take>
+void ForEachTag(std::string_view tags, const Take& take) {
   std::size_t start = 0;
   while (start < tags.size()) {
     std::size_t end = tags.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = tags.size();
     std::string_view line = tags.substr(start, end - start);
     start = end + 1;
-    if (line.size() < name.size() + 2 || line[0] != '[') continue;
-    if (line.substr(1, name.size()) != name || line[name.size() + 1] != ' ') continue;
+    const std::size_t blank = line.find(' ');
+    if (line.empty() || line[0] != '[' || blank == std::string_view::npos) continue;
     std::size_t open = line.find('"');
     std::size_t close = line.rfind('"');
     if (open == std::string_view::npos || close == open) continue;
-    value = line.substr(open + 1, close - open - 1);
-    return true;
+    if (take(line.substr(1, blank - 1), line.substr(open + 1, close - open - 1))) return;
   }
-  return false;
+}
+
+// The value of the tag named name; false when the game has no such tag line.
+bool FindTag(std::string_view tags, std::string_view name, std::string_view& value) {
+  bool found = false;
+  ForEachTag(tags, [&](std::string_view tag, std::string_view text) {
+    if (tag != name) return false;
+    value = text;
+    return found = true;
+  });
+  return found;
 }
 
 char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -91,9 +102,8 @@ bool EloAtLeast(std::string_view tags, std::string_view name, int32_t minimum) {
 }
 
 // A rating as a WhiteElo or BlackElo tag gives it: 1 to 4 digits, not 0.
-uint16_t EloOf(std::string_view tags, std::string_view name) {
-  std::string_view value;
-  if (!FindTag(tags, name, value) || value.empty() || value.size() > 4) return 0;
+uint16_t EloOf(std::string_view value) {
+  if (value.empty() || value.size() > 4) return 0;
   const std::string elo(value);
   return IsNumber(elo) ? static_cast<uint16_t>(ToNumberOrZero(elo)) : 0;
 }
@@ -102,10 +112,21 @@ uint16_t EloOf(std::string_view tags, std::string_view name) {
 
 GameFacts FactsOf(std::string_view tags) {
   GameFacts facts;
-  facts.whiteElo = EloOf(tags, "WhiteElo");
-  facts.blackElo = EloOf(tags, "BlackElo");
-  std::string_view date;
-  if (FindTag(tags, "Date", date)) facts.year = static_cast<int16_t>(TagDateOf(date).year);
+  // One pass over the tags; the first of each counts, as FindTag takes it.
+  bool white = false, black = false, date = false;
+  ForEachTag(tags, [&](std::string_view name, std::string_view value) {
+    if (name == "WhiteElo" && !white) {
+      white = true;
+      facts.whiteElo = EloOf(value);
+    } else if (name == "BlackElo" && !black) {
+      black = true;
+      facts.blackElo = EloOf(value);
+    } else if (name == "Date" && !date) {
+      date = true;
+      facts.year = static_cast<int16_t>(TagDateOf(value).year);
+    }
+    return white && black && date;
+  });
   return facts;
 }
 

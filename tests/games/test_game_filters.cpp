@@ -178,3 +178,23 @@ TEST(GameFilter, LoadingStoresOnlyTheGamesKeptAndCountsTheOthers) {
 }
 
 }  // namespace
+
+TEST(GameFacts, RatingsAndYearFromTheTags) {
+  struct {
+    const char* tags;
+    uint16_t white, black;
+    int16_t year;
+  } cases[] = {
+      {"[Date \"1993.??.??\"]\r[WhiteElo \"2685\"]\r[BlackElo \"2655\"]", 2685, 2655, 1993},
+      {"[WhiteElo \"?\"]\r[BlackElo \"\"]\r[Date \"????.??.??\"]", 0, 0, 0},
+      {"[WhiteElo \"12345\"]\n[BlackElo \"0\"]\n[Date \"20240301\"]", 0, 0, 0},
+      {"[Event \"x\"]\r[BlackElo \"1800\"]\r[BlackElo \"1900\"]\r[Date \"2024.03\"]", 0, 1800, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tags);
+    const GameFacts facts = FactsOf(c.tags);
+    EXPECT_EQ(facts.whiteElo, c.white);
+    EXPECT_EQ(facts.blackElo, c.black);
+    EXPECT_EQ(facts.year, c.year);
+  }
+}
