@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   settings.runOption = static_cast<int16_t>(1 + data[1] % 3);
   settings.minimumGames = static_cast<int16_t>(1 + (data[1] / 3) % 8);
   settings.inputFileName = WriteInputFile(AsText(data + 2, size - 2));
+  // As the run driver sets it: option r reads comments and variations as such.
+  Games().removeAnnotations = settings.runOption == OptionRemoveAnnotations;
 
   // Enough Enter for every notice and restart of a run; a browsing run ends
   // when its fewer lines run out.
