@@ -8,7 +8,7 @@ set -eu
 data=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out"/{load_games,read_modes,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field,line_file,dialogue}
+mkdir -p "$out"/{load_games,read_modes,exports,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field,line_file,dialogue}
 
 for file in "$data"/*.pgn; do
   base=$(basename "$file" .pgn)
@@ -32,6 +32,7 @@ for file in "$data"/*.pgn; do
         printf "%s", chunk > (out "/load_games/" base "-" k); close(out "/load_games/" base "-" k)
         if (k < 3) {
           printf "\027\014%s", chunk > (out "/whole_run/" base "-" k); close(out "/whole_run/" base "-" k)
+          printf "\010\001%s", chunk > (out "/exports/" base "-" k); close(out "/exports/" base "-" k)
         }
         if (k == 0) {
           printf "\127\014%s", chunk > (out "/whole_run/" base "-browse"); close(out "/whole_run/" base "-browse")
