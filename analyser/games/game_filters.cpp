@@ -5,10 +5,6 @@
 #include "games/char_runs.h"
 #include "support/text_utils.h"
 
-namespace {
-
-// The value of the tag named name: the text between the first and the last
-// double quote of its line; false when the game has no such tag line.
 bool FindTag(std::string_view tags, std::string_view name, std::string_view& value) {
   std::size_t start = 0;
   while (start < tags.size()) {
@@ -26,6 +22,8 @@ bool FindTag(std::string_view tags, std::string_view name, std::string_view& val
   }
   return false;
 }
+
+namespace {
 
 char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
