@@ -3,15 +3,25 @@
 # given where the default tables hold it, the whole standard output of a run
 # with --large, walking a few plies into the tree and showing a game, is the
 # default mode's, but for the progress dots, which large mode leaves out.
+# With --explorer both runs show the view by games, and the walk also goes
+# back a move and pages through the games of a position.
 # The large runs take one, three and every core in turn. A depth the default mode cannot finish
 # (a full table, a work-area warning) is left out, and so is one where it
 # waits for Enter before a third restart of the analysis, which large mode
 # does not; the collection must be compared at some depth.
-# Usage: large_mode_equality.sh PROGRAM COLLECTION PLIES...
+# Usage: large_mode_equality.sh PROGRAM [--explorer] COLLECTION PLIES...
 set -u
 program=$1
-file=$2
-shift 2
+shift
+view=()
+walk='1\n2\n1\nG\n\nq\n'
+if [ "$1" = --explorer ]; then
+  view=(--explorer)
+  walk='1\n2\nb\n1\nG\n\n\nq\nq\n'
+  shift
+fi
+file=$1
+shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work" VELLIX_CONSOLE=1
@@ -23,11 +33,11 @@ compared=0
 threads=(1 3 "")
 run=0
 for plies in "$@"; do
-  printf '%s\n%s,5 r\n1\n2\n1\nG\n\nq\n' "$file" "$plies" > input
+  printf '%s\n%s,5 r\n%b' "$file" "$plies" "$walk" > input
   # Both runs at once: each ends with the pause after " Done".
   # Large mode writes no dots: they are taken out of the default mode's line.
-  "$program" < input 2>/dev/null | sed -E 's/^ \.+/ /' > default.out &
-  QUARNEL_THREADS=${threads[run % 3]} "$program" --large < input 2>/dev/null > large.out
+  "$program" "${view[@]}" < input 2>/dev/null | sed -E 's/^ \.+/ /' > default.out &
+  QUARNEL_THREADS=${threads[run % 3]} "$program" --large "${view[@]}" < input 2>/dev/null > large.out
   wait
   run=$((run + 1))
   if grep -qE 'Processing Incomplete|Terminating error|Warning\(|FError|Press enter to try again' default.out; then
@@ -35,6 +45,10 @@ for plies in "$@"; do
   fi
   if ! grep -q 'Number of Games' default.out; then
     echo "$(basename "$file") at $plies plies: the default mode did not load the file"
+    exit 1
+  fi
+  if [ ${#view[@]} -gt 0 ] && ! grep -q 'Games by Move' default.out; then
+    echo "$(basename "$file") at $plies plies: no view by games"
     exit 1
   fi
   compared=$((compared + 1))

@@ -27,7 +27,8 @@ void ForEachTag(std::string_view tags, const Take& take) {
   }
 }
 
-// The value of the tag named name; false when the game has no such tag line.
+}  // namespace
+
 bool FindTag(std::string_view tags, std::string_view name, std::string_view& value) {
   bool found = false;
   ForEachTag(tags, [&](std::string_view tag, std::string_view text) {
@@ -37,6 +38,8 @@ bool FindTag(std::string_view tags, std::string_view name, std::string_view& val
   });
   return found;
 }
+
+namespace {
 
 char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 

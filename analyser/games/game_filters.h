@@ -33,6 +33,11 @@ struct GameFacts {
 };
 GameFacts FactsOf(std::string_view tags);
 
+// The value of the tag named name among the tag lines: the text between the
+// first and the last double quote of its line; false when the game has no
+// such tag line.
+bool FindTag(std::string_view tags, std::string_view name, std::string_view& value);
+
 // The name in the form the reader stores tag values: blanks squeezed, none
 // around a dot.
 std::string NormalisePlayerName(std::string name);

@@ -6,17 +6,10 @@
 #include "run/console_window.h"
 #include "run/incomplete_report.h"
 #include "run/run_state.h"
+#include "support/text_utils.h"
 #include "tree/position_table.h"
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
-
-namespace {
-
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-}  // namespace
 
 void PrintCandidateHeader() {
   EndLine();

@@ -9,12 +9,16 @@
 #include "run/board_bridge.h"
 #include "run/candidate_table.h"
 #include "run/console_window.h"
+#include "run/explorer_table.h"
+#include "run/game_list.h"
 #include "run/line_export.h"
+#include "run/line_positions.h"
 #include "run/line_text.h"
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "run/startup_dialogue.h"
+#include "support/command_line.h"
 #include "support/error_reports.h"
 #include "support/text_utils.h"
 
@@ -33,6 +37,14 @@ struct Browser {
   int16_t markedPly = kNoMark;
   int32_t game = 0;  // first game of the position reached last; 0 = none yet
   Candidates candidates;
+  // B goes back to the node shown at the ply before, and to its game.
+  std::array<int32_t, kMaxLinePlies + 2> nodes{};  // [i]: the node shown at ply i
+  std::array<int32_t, kMaxLinePlies + 1> games{};  // [i]: game, once the move of ply i was chosen
+  // The view by games (--explorer): its rows, and the line's positions
+  // that name their moves.
+  bool explorer = false;
+  ExplorerTable table;
+  std::unique_ptr<LinePositions> line;
 };
 
 // Where the main loop goes on after an entry.
@@ -67,11 +79,42 @@ void WriteSideLine(int16_t ply) {
   EndLine();
 }
 
+void PrintHeader(const Browser& b) {
+  if (b.explorer) {
+    PrintExplorerHeader();
+  } else {
+    PrintCandidateHeader();
+  }
+}
+
+// The position number of the node shown: the line's last destination, or
+// the starting position.
+int32_t PositionShown(const Browser& b) { return b.ply > 1 ? b.positions[b.ply - 1] : 1; }
+
+// The entries that choose a move: the rows of the view by games, or the
+// candidates.
+int32_t Choices(const Browser& b) {
+  return b.explorer ? static_cast<int32_t>(b.table.rows.size()) : b.candidates.count;
+}
+
+void ShowMovesByGames(Browser& b) {
+  b.table = GatherExplorerTable(PositionShown(b), b.candidates);
+  for (ExplorerRow& row : b.table.rows) {
+    row.move = StandardMoveName(*b.line, b.ply, b.candidates.entries[row.candidate]);
+  }
+  PrintExplorerTable(b.table);
+}
+
 void ShowPosition(Browser& b) {
   ++b.ply;
   EndLine();
   GatherCandidates(b.node, b.candidates);
+  b.nodes[b.ply] = b.node;
   WriteSideLine(b.ply);
+  if (b.explorer) {
+    ShowMovesByGames(b);
+    return;
+  }
   for (int32_t v = 1; v <= b.candidates.count; ++v) PrintCandidateRow(v, b.candidates.entries[v]);
 }
 
@@ -81,22 +124,22 @@ void ShowNoGame() {
   EndLine();
 }
 
-void SaveLineAndGame(const Browser& b) {
-  if (b.game < 1) Terminate("LOGIC 4433");
-  SaveLine(LineText(b), &GameWithText(b.game).text);
+void SaveLineAndGame(const Browser& b, int32_t game) {
+  if (game < 1) Terminate("LOGIC 4433");
+  SaveLine(LineText(b), &GameWithText(game).text);
 }
 
-// The line, the selected game and the game prompt. A J typed here jumps
-// only when G opened the view: at the end of a line the jump question
-// follows anyway.
-void ShowLineAndGame(const Browser& b, bool openedByG) {
+// The line, a game (the selected one, or one chosen from the list of games)
+// and the game prompt. A J typed here jumps only when G opened the view: at
+// the end of a line the jump question follows anyway.
+void ShowLineAndGame(const Browser& b, int32_t game, bool openedByG) {
   ShowLine(b);
-  if (b.game < 1) {
+  if (game < 1) {
     ShowNoGame();
     return;
   }
   EndLine();
-  WriteText(GameWithText(b.game).text);
+  WriteText(GameWithText(game).text);
   EndLine();
   EndLine();
   WriteText(" (Enter) or type s-save, d-display > ");
@@ -105,10 +148,10 @@ void ShowLineAndGame(const Browser& b, bool openedByG) {
   NormaliseCommand(answer);
   switch (answer.empty() ? 'X' : answer[0]) {
     case 'S':
-      SaveLineAndGame(b);
+      SaveLineAndGame(b, game);
       break;
     case 'D':
-      ShowGameBoards(b.game);
+      ShowGameBoards(game);
       break;
     case 'X':
       break;
@@ -132,25 +175,32 @@ void ShowHelp(const Browser& b) {
   EndLine();
   WriteTextLine("   Q - Quit                    A - About");
   WriteTextLine("   L - show Line               S - Save line");
-  WriteTextLine("   G - show line and Game      V - save line and game");
-  WriteTextLine("   D - Display board");
+  if (b.explorer) {
+    WriteTextLine("   G - list the Games          V - save line and game");
+    WriteTextLine("   D - Display board           B - Back one move");
+  } else {
+    WriteTextLine("   G - show line and Game      V - save line and game");
+    WriteTextLine("   D - Display board");
+  }
   WriteTextLine("   R - Restart from move 1");
   WriteTextLine("   M - Mark");
   WriteTextLine("   J - Jump to marked");
-  WriteTextLine("   1 to " + std::to_string(b.candidates.count) + "  - Select next line");
+  WriteTextLine("   1 to " + std::to_string(Choices(b)) + "  - Select next line");
+  if (b.explorer) WriteTextLine("   e4, Nf3, O-O ...  - Select the move typed");
   EndLine();
-  WriteTextLine(" Pressing Enter without making an entry is the same as Line Choice 1");
+  WriteTextLine(b.explorer ? " Pressing Enter without making an entry selects the most played move"
+                           : " Pressing Enter without making an entry is the same as Line Choice 1");
   EndLine();
   WriteTextLine(" Current file is " + settings.inputFileName + ".  Depth,rate is " +
                 std::to_string(settings.plies) + "," + std::to_string(settings.minimumGames));
   PressEnterToContinue();
-  PrintCandidateHeader();
+  PrintHeader(b);
 }
 
 // A candidate without results leads to the end-marker position: the line
 // has come to its end.
 Step EndOfLine(Browser& b) {
-  ShowLineAndGame(b, false);
+  ShowLineAndGame(b, b.game, false);
   if (HasMark(b)) {
     EndLine();
     WriteText(" Jump to marked? y/n > ");
@@ -162,7 +212,7 @@ Step EndOfLine(Browser& b) {
   return Step::Restart;
 }
 
-Step Choose(Browser& b, int16_t v) {
+Step Choose(Browser& b, int32_t v) {
   const Candidate& c = b.candidates.entries[v];
   if (GamesThrough(c) == 0) return EndOfLine(b);
   // Transpositions can join paths into a line longer than any one game.
@@ -173,11 +223,50 @@ Step Choose(Browser& b, int16_t v) {
   b.moves[b.ply] = c.moveText;
   b.positions[b.ply] = c.destination;
   b.game = c.firstGame;
+  b.games[b.ply] = b.game;
   b.node = c.toOrder;
+  if (b.line) PlayLineMove(*b.line, b.ply, c.moveText);
   return Step::Next;
 }
 
+// Back to the ply before, its node and the game its line had selected (at
+// the start, the game stays, as after a restart). A mark past that ply is
+// dropped: the moves it stood after are about to be chosen again.
+Step Back(Browser& b) {
+  if (b.ply <= 1) {
+    WriteTextLine(" no move to take back");
+    return Step::Again;
+  }
+  const auto to = static_cast<int16_t>(b.ply - 1);
+  b.node = b.nodes[to];
+  if (to > 1) b.game = b.games[to - 1];
+  if (b.markedPly > to) b.markedPly = kNoMark;
+  b.ply = static_cast<int16_t>(to - 1);  // ShowPosition raises it again
+  return Step::Next;
+}
+
+// The games of the position shown, and the one asked for with the game prompt.
+Step ListGames(Browser& b) {
+  ShowLine(b);
+  if (const int32_t game = ListGamesOf(PositionShown(b)); game != 0) ShowLineAndGame(b, game, true);
+  return Step::Again;
+}
+
+// A move typed in standard notation chooses the row that names it.
+Step ChooseTypedMove(Browser& b, std::string typed) {
+  SqueezeBlanks(typed);
+  if (const int32_t row = FindTypedMove(typed, b.table.rows); row != 0) {
+    return Choose(b, b.table.rows[row - 1].candidate);
+  }
+  EndLine();
+  WriteTextLine(" No move " + typed + " is listed here.");
+  WriteTextLine(" Enter H for help.");
+  return Step::Again;
+}
+
 Step RunCommand(Browser& b, char command) {
+  if (b.explorer && command == 'B') return Back(b);
+  if (b.explorer && command == 'G') return ListGames(b);
   switch (command) {
     case 'Q':
       return Step::Leave;
@@ -193,7 +282,7 @@ Step RunCommand(Browser& b, char command) {
       State().lineFileChosen = true;
       return Step::Again;
     case 'G':
-      ShowLineAndGame(b, true);
+      ShowLineAndGame(b, b.game, true);
       return Step::Again;
     case 'V':
       EndLine();
@@ -201,7 +290,7 @@ Step RunCommand(Browser& b, char command) {
         ShowNoGame();
         return Step::Again;
       }
-      SaveLineAndGame(b);
+      SaveLineAndGame(b, b.game);
       State().lineFileChosen = true;
       return Step::Again;
     case 'D':
@@ -229,26 +318,28 @@ BrowserEntry ReadEntry(const Browser& b) {
   if (state.pendingCommand != 0) {
     char command = static_cast<char>(state.pendingCommand);
     state.pendingCommand = 0;
-    return {EntryKind::Command, 0, command};
+    return {EntryKind::Command, 0, command, {}};
   }
   WriteText(" > ");
   FlushConsole();
-  return ClassifyEntry(ReadLine(kEntryLimit), b.candidates.count);
+  return ClassifyEntry(ReadLine(kEntryLimit), static_cast<int16_t>(Choices(b)));
 }
 
 Step Act(Browser& b, const BrowserEntry& entry) {
   switch (entry.kind) {
     case EntryKind::Choice:
-      return entry.choice == 0 ? Step::Leave : Choose(b, entry.choice);
+      if (entry.choice == 0) return Step::Leave;
+      return Choose(b, b.explorer ? b.table.rows[entry.choice - 1].candidate : entry.choice);
     case EntryKind::Command:
       return RunCommand(b, entry.command);
     case EntryKind::OutOfRange:
       EndLine();
       WriteText(" Choice must be in the range 0 to ");
-      WriteInt(b.candidates.count);
+      WriteInt(Choices(b));
       EndLine();
       return Step::Again;
     case EntryKind::NotSingle:
+      if (b.explorer) return ChooseTypedMove(b, entry.text);
       EndLine();
       WriteTextLine(" Options must be specified with a single character.");
       WriteTextLine(" Enter ? for help.");
@@ -264,16 +355,21 @@ BrowserEntry ClassifyEntry(std::string entry, int16_t candidates) {
   if (IsNumber(entry)) {
     long value = 0;  // held at a bound that no number of candidates reaches
     for (char c : entry) value = std::min(value * 10 + (c - '0'), 100000L);
-    if (value <= candidates) return {EntryKind::Choice, static_cast<int16_t>(value), 0};
-    return {EntryKind::OutOfRange, 0, 0};
+    if (value <= candidates) return {EntryKind::Choice, static_cast<int16_t>(value), 0, {}};
+    return {EntryKind::OutOfRange, 0, 0, {}};
   }
-  if (entry.size() > 1) return {EntryKind::NotSingle, 0, 0};
-  return {EntryKind::Command, 0, static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])))};
+  if (entry.size() > 1) return {EntryKind::NotSingle, 0, 0, entry};
+  return {EntryKind::Command, 0, static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0]))), {}};
 }
 
 void BrowseTree() {
   auto browser = std::make_unique<Browser>();
   Browser& b = *browser;
+  b.explorer = CommandLine().explorer;
+  if (b.explorer) {
+    b.line = std::make_unique<LinePositions>();
+    StartLinePositions(*b.line);
+  }
   Step step = Step::Restart;
   for (;;) {
     switch (step) {
@@ -283,7 +379,7 @@ void BrowseTree() {
         b.markedPly = kNoMark;
         [[fallthrough]];
       case Step::Jump:
-        PrintCandidateHeader();
+        PrintHeader(b);
         break;
       case Step::Next:
         break;

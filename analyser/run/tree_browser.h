@@ -10,6 +10,7 @@ struct BrowserEntry {
   EntryKind kind;
   int16_t choice;  // Choice: 0 leaves, 1 to the number of candidates chooses
   char command;    // Command: the character in upper case
+  std::string text;  // NotSingle: the entry as typed
 };
 
 // An empty entry counts as 1; digits only are a choice when at most the

@@ -65,6 +65,11 @@ constexpr CommandLineOption kOptions[] = {
      [](CommandLineSettings& s, const std::string& v) { return (s.minimumGames = static_cast<int16_t>(NumberInRange(v, 1000))) > 0; }},
     {"--options", nullptr, "LETTERS", "answer it: r removes annotations, l lists looping games",
      [](CommandLineSettings& s, const std::string& v) { return (s.runOption = RunOptionOf(v)) > 0; }},
+    {"--explorer", nullptr, nullptr, "browse by games: results, Elo and year of each move",
+     [](CommandLineSettings& s, const std::string&) {
+       s.explorer = true;
+       return true;
+     }},
     {"--export-pgn", nullptr, "FILE", "write the tree to FILE as PGN with variations; no browser",
      [](CommandLineSettings& s, const std::string& v) {
        s.exportPgn = v;
@@ -105,6 +110,9 @@ bool SameName(const std::string& a, const std::string& b) {
 // Options that cannot go together; empty when they all can.
 std::string CombinationError(const CommandLineSettings& s) {
   if (s.filter.colour != PlayerColour::Either && s.filter.player.empty()) return "--color needs --player";
+  if (s.explorer && (ExportsTree(s) || s.runOption == 3)) {
+    return "--explorer is a view of the browser, which an export or option l does not open";
+  }
   if (!ExportsTree(s)) return "";
   if (s.runOption == 3) return "option l lists looping games and makes no tree to export";
   if (SameName(s.exportPgn, s.exportTsv)) return "--export-pgn and --export-tsv need two different files";

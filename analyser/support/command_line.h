@@ -13,6 +13,7 @@ struct CommandLineSettings {
   bool help = false;
   bool version = false;
   bool large = false;  // large mode: no fixed table, every core
+  bool explorer = false;  // the browser lists each move's games, not its paths
   std::vector<std::string> gamesFiles;  // every word that is not an option
   GameFilter filter;                    // the player's name as given
   // Answers to the plies question; 0 where it is still to be asked.

@@ -269,3 +269,7 @@ void Pause(int tenths) {
   if (tenths < 0) tenths = -tenths;
   std::this_thread::sleep_for(std::chrono::milliseconds(100L * tenths));
 }
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}

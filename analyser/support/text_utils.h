@@ -39,5 +39,7 @@ std::string ZeroPad(int16_t value, int width);
 bool SameBytes(const void* a, const void* b, std::size_t n);
 // Waits |tenths| tenths of a second.
 void Pause(int tenths);
+// The text with blanks before it to fill width characters; a longer text as it is.
+std::string RightAligned(const std::string& text, std::size_t width);
 // Cuts s to at most n characters.
 void CutTo(std::string& s, std::size_t n);

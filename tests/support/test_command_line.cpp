@@ -110,6 +110,23 @@ TEST(CommandLine, FiltersAnswersAndExports) {
   EXPECT_TRUE(AnswersRunEntry(plies));
 }
 
+TEST(CommandLine, ExplorerView) {
+  CommandLineSettings s;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--explorer", "--plies", "24", "g.pgn"}, s, error)) << error;
+  EXPECT_TRUE(s.explorer);
+  EXPECT_TRUE(AnswersRunEntry(s));
+  CommandLineSettings none;
+  ASSERT_TRUE(ParseCommandLine({"g.pgn"}, none, error));
+  EXPECT_FALSE(none.explorer);
+  // Its line of the usage text fits a terminal of 80 columns.
+  const std::string help = OptionsHelp();
+  const std::size_t at = help.find("--explorer");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t lineStart = help.rfind('\n', at) + 1;
+  EXPECT_LE(help.find('\n', at) - lineStart, 80u) << help.substr(lineStart, help.find('\n', at) - lineStart);
+}
+
 TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
   const std::pair<Words, std::string> cases[] = {
       {{"--plies", "0"}, "quarnel: bad value for --plies: 0 (see quarnel --help)"},
@@ -131,6 +148,10 @@ TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
        "quarnel: --export-pgn and --export-tsv need two different files (see quarnel --help)"},
       {{"--options", "l", "--export-pgn", "t.pgn", "g.pgn"},
        "quarnel: option l lists looping games and makes no tree to export (see quarnel --help)"},
+      {{"--explorer", "--export-tsv", "t.tsv", "g.pgn"},
+       "quarnel: --explorer is a view of the browser, which an export or option l does not open (see quarnel --help)"},
+      {{"--options", "l", "--explorer"},
+       "quarnel: --explorer is a view of the browser, which an export or option l does not open (see quarnel --help)"},
   };
   for (const auto& [words, expected] : cases) {
     CommandLineSettings settings;
