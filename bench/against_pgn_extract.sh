@@ -46,12 +46,12 @@ run_to_first_table() {
       while IFS= read -r line; do
         case $line in
           *'Total Move Transitions'*) now > "$work/loaded" ;;
-          *'Total Possible Paths'*) now > "$work/first"; break ;;
+          *'Total Possible Paths'*|*'Games by Move'*) now > "$work/first"; break ;;
         esac
       done
       cat > /dev/null
     }
-  if ! grep -q 'Total Possible Paths' "$work/output"; then
+  if ! grep -qE 'Total Possible Paths|Games by Move' "$work/output"; then
     echo "the run did not reach a candidate table:"
     tail -n 20 "$work/output" "$work/stderr" | cut -c 1-200
     exit 1
@@ -123,3 +123,8 @@ for threads in ${BENCH_THREADS:-default}; do
   report "$label, $threads (best of $runs, pgn-extract once)" 0.05
   echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
 done
+# The view by games shows what every run gathers; its first table against
+# the path table's run above.
+best_of_runs "$work/large-input" --large --explorer "$games"
+report "$label, --explorer, threads of the program's choice (best of $runs, pgn-extract once)" 0.05
+echo "large mode with --explorer peak memory: $best_peak MB"
