@@ -1,6 +1,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "replaced_file.h"
+
 #include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/prompt_helpers.h"
@@ -9,7 +11,6 @@
 #include "run/tree_export.h"
 #include "support/command_line.h"
 #include "support/file_services.h"
-#include "support/replaced_file.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// OpenRegularFile, which the board library shares for its settings file.
+#include "regular_file.h"
+
 // The system's own limit on a path: absolute names from the command line are
 // longer than a short cut would keep, and a cut name opens the wrong file.
 constexpr std::size_t kOpenNameMax = 4095;
@@ -34,9 +37,6 @@ std::string AbsoluteName(const std::string& name);
 // (brackets and stars are legal in names), else the first regular file it
 // matches as a wildcard, else the name unchanged.
 std::string MatchedFileName(const std::string& name);
-// Opens a regular file and nothing else (a FIFO or a device never blocks
-// the open); -1 with errno set otherwise.
-int OpenRegularFile(const std::string& name, int flags);
 // Writes all of data to fd, again after an interruption; 0 or the errno.
 int WriteAll(int fd, std::string_view data);
 // The full path of the running program.

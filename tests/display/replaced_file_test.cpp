@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/replaced_file.h"
+#include "replaced_file.h"
 
 namespace {
 

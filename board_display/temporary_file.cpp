@@ -1,4 +1,4 @@
-#include "support/temporary_file.h"
+#include "temporary_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
-
-#include "support/file_services.h"
 
 namespace {
 
@@ -40,8 +38,8 @@ std::string TargetOf(const std::string& name) {
 }
 
 std::string DirectoryOf(const std::string& target) {
-  std::string directory = DirectoryPart(target);
-  return directory.empty() ? "./" : directory;
+  const std::size_t slash = target.rfind('/');
+  return slash == std::string::npos ? "./" : target.substr(0, slash + 1);
 }
 
 int CreateTemporary(const std::string& directory, TemporaryFile& temp) {
