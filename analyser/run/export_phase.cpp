@@ -34,6 +34,17 @@ void AbandonUnfinished() {
   }
 }
 
+// An export never takes the place of the games it is made from, under any
+// name: the run ends before anything is written.
+void EndIfGamesFile(const std::string& name) {
+  if (!IsSameFile(name, Settings().inputFileName)) return;
+  EndLine();
+  WriteText(GamesFileText(name));
+  EndLine();
+  MarkRunFailed(kExitCommandLineError);
+  CloseAndEnd();
+}
+
 [[noreturn]] void FailExport(const std::string& name, const std::string& reason) {
   AbandonUnfinished();
   EndLine();
@@ -60,9 +71,13 @@ void OpenExports() {
   Exports();  // made before the handler, so that it outlives it
   std::atexit(AbandonUnfinished);
   for (int kind : {Pgn, Tsv}) {
-    Export& e = Exports()[kind];
-    if (asked[kind].empty()) continue;
-    e.name = AbsoluteName(asked[kind]);
+    if (!asked[kind].empty()) Exports()[kind].name = AbsoluteName(asked[kind]);
+  }
+  for (const Export& e : Exports()) {
+    if (!e.name.empty()) EndIfGamesFile(e.name);
+  }
+  for (Export& e : Exports()) {
+    if (e.name.empty()) continue;
     std::string reason;
     if (!BeginReplacedFile(e.name, e.file, reason)) FailExport(e.name, reason);
   }

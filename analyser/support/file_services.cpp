@@ -143,6 +143,12 @@ FileKind KindOfFile(const std::string& name) {
 
 bool IsExistingFile(const std::string& name) { return KindOfFile(name) == FileKind::Regular; }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool IsUsableFileName(const std::string& name, bool& existed, int& error) {
   std::string tested = name.substr(0, kOpenNameMax);
   error = 0;

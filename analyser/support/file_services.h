@@ -21,6 +21,9 @@ std::string TryExtensions(const std::string& extensions, const std::string& name
 enum class FileKind { Missing, Regular, Directory, Other };
 FileKind KindOfFile(const std::string& name);
 bool IsExistingFile(const std::string& name);
+// Whether two names lead to one file, the same device and inode, through
+// symlinks and hard links alike; false when either leads to none.
+bool IsSameFile(const std::string& a, const std::string& b);
 // Whether a file of that name exists or can be made; when it can be made,
 // the test leaves nothing behind. error is the system's reason (an errno)
 // when it cannot, else 0.
