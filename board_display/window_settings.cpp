@@ -56,7 +56,9 @@ bool ReadText(int fd, std::string& text) {
   }
 }
 
-// The file's lines without their line ends; none when there is no file.
+// The file's lines without their LF, a CR before it kept, so that every
+// line but the one set is written back as it was; none when there is no
+// file.
 // False when something else than a regular file has the name (a FIFO or a
 // device never blocks the open), or the file cannot be read: writing would
 // then lose what it holds.
@@ -69,9 +71,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   close(fd);
   for (std::size_t begin = 0; begin < text.size();) {
     const std::size_t end = std::min(text.find('\n', begin), text.size());
-    std::string line = text.substr(begin, end - begin);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    lines.push_back(text.substr(begin, end - begin));
     begin = end + 1;
   }
   return whole;
@@ -138,7 +138,7 @@ int ReadSettingInt(const std::string& path, const std::string& section, const st
   char* end = nullptr;
   errno = 0;
   long number = std::strtol(value.c_str(), &end, 10);
-  if (value.empty() || *end != '\0' || errno != 0 || number < -32768 || number > 32767) {
+  if (value.empty() || end != value.c_str() + value.size() || errno != 0 || number < -32768 || number > 32767) {
     return fallback;
   }
   return static_cast<int>(number);
