@@ -1,14 +1,18 @@
 #include "window_settings.h"
 
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <strings.h>
 #include <vector>
+
+#include "regular_file.h"
+#include "replaced_file.h"
 
 namespace {
 
@@ -41,15 +45,36 @@ bool KeyOfLine(const std::string& line, std::string& key, std::string& value) {
   return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+// The rest of the open file, added to text; false when a read fails.
+bool ReadText(int fd, std::string& text) {
+  char block[1 << 12];
+  for (;;) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got == 0) return true;
+    if (got < 0 && errno != EINTR) return false;
+    if (got > 0) text.append(block, static_cast<std::size_t>(got));
   }
-  return lines;
+}
+
+// The file's lines without their LF, a CR before it kept, so that every
+// line but the one set is written back as it was; none when there is no
+// file.
+// False when something else than a regular file has the name (a FIFO or a
+// device never blocks the open), or the file cannot be read: writing would
+// then lose what it holds.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return errno == ENOENT;
+  std::string text;
+  const bool whole = ReadText(fd, text);
+  close(fd);
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = std::min(text.find('\n', begin), text.size());
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return whole;
 }
 
 // Index of the key's line in section, or of the line to insert it before
@@ -104,8 +129,8 @@ std::string SettingsFilePath() {
 
 int ReadSettingInt(const std::string& path, const std::string& section, const std::string& key,
                    int fallback) {
-  if (path.empty()) return fallback;
-  std::vector<std::string> lines = ReadLines(path);
+  std::vector<std::string> lines;
+  if (path.empty() || !ReadLines(path, lines)) return fallback;
   KeyPlace place = FindKey(lines, section, key);
   if (!place.keyFound) return fallback;
   std::string k, value;
@@ -113,7 +138,7 @@ int ReadSettingInt(const std::string& path, const std::string& section, const st
   char* end = nullptr;
   errno = 0;
   long number = std::strtol(value.c_str(), &end, 10);
-  if (value.empty() || *end != '\0' || errno != 0 || number < -32768 || number > 32767) {
+  if (value.empty() || end != value.c_str() + value.size() || errno != 0 || number < -32768 || number > 32767) {
     return fallback;
   }
   return static_cast<int>(number);
@@ -121,8 +146,8 @@ int ReadSettingInt(const std::string& path, const std::string& section, const st
 
 bool WriteSettingText(const std::string& path, const std::string& section,
                       const std::string& key, const std::string& value) {
-  if (path.empty()) return false;
-  std::vector<std::string> lines = ReadLines(path);
+  std::vector<std::string> lines;
+  if (path.empty() || !ReadLines(path, lines)) return false;
   KeyPlace place = FindKey(lines, section, key);
   std::string entry = key + "=" + value;
   if (place.keyFound) {
@@ -135,17 +160,16 @@ bool WriteSettingText(const std::string& path, const std::string& section,
     lines.push_back(entry);
   }
   MakeParentFolder(path);
-  // Written aside and renamed, so a failed write never leaves half a file.
-  std::string work = path + ".new";
-  {
-    std::ofstream out(work, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << '\n';
-    if (!out.flush()) {
-      std::remove(work.c_str());
-      return false;
-    }
+  // Written whole or not at all, as the program writes its files: a link
+  // is written at its target, and the file keeps its mode.
+  ReplacedFile out;
+  std::string reason;
+  if (!BeginReplacedFile(path, out, reason)) return false;
+  for (const std::string& line : lines) {
+    std::fwrite(line.data(), 1, line.size(), out.file);
+    std::fputc('\n', out.file);
   }
-  return std::rename(work.c_str(), path.c_str()) == 0;
+  return FinishReplacedFile(out, reason);
 }
 
 WindowPlace ReadWindowPlace() {

@@ -16,11 +16,14 @@ std::string SettingsFilePath();
 
 // The integer under section and key; fallback when the file, the section or
 // the key is missing or the value is not a whole number in 16-bit range.
-// Section and key names compare without regard to case.
+// Only a regular file is read. Section and key names compare without regard
+// to case.
 int ReadSettingInt(const std::string& path, const std::string& section, const std::string& key,
                    int fallback);
 // Sets key = value in section, keeping every other line of the file; the file
-// (and its folder) are created when missing. False when it cannot be written.
+// (and its folder) are created when missing, a symlinked file is written at
+// its target and keeps its mode. False when it cannot be written, or when
+// what has the name cannot be read whole as a regular file.
 bool WriteSettingText(const std::string& path, const std::string& section,
                       const std::string& key, const std::string& value);
 

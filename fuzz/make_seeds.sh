@@ -8,7 +8,8 @@ set -eu
 data=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out"/{load_games,read_modes,exports,whole_run,extract_moves,strip_annotations,apply_move_text,run_entry,edit_field,line_file,dialogue}
+mkdir -p "$out"/{load_games,read_modes,large_read,exports,whole_run,extract_moves,strip_annotations,apply_move_text}
+mkdir -p "$out"/{run_entry,edit_field,line_file,dialogue,command_line,settings_file}
 
 for file in "$data"/*.pgn; do
   base=$(basename "$file" .pgn)
@@ -59,6 +60,12 @@ for section in '1. e4 e5 2. Nf3 ({a)} 2. Nc3 Nf6) 2... Nc6 3. Bb5 a6 1-0' '1. e4
                '1. e4 ; a line comment 1/2\n% escape 0-1\ne5 (1... c5 (1... e6) {x}) 2. d4 (0-1)'; do
   printf "$tags$section\n\n${tags}1. d4 d5 {[%%clk 0:01]} 2. c4 1/2-1/2\n" > "$out/read_modes/annotated-$((entry += 1))"
 done
+# Large mode on several threads reads the same chunks in stretches of a few
+# bytes (the first byte the threads and a filter, the second the stretch).
+for file in "$out"/read_modes/*; do
+  { printf '\003\020'; cat "$file"; } > "$out/large_read/$(basename "$file")-5-threads"
+  { printf '\206\001'; cat "$file"; } > "$out/large_read/$(basename "$file")-8-threads-filtered"
+done
 # Games that repeat positions drive the cycle handling; the second seed of
 # each also browses the tree.
 for file in "$data"/tree_*.pgn; do
@@ -93,4 +100,25 @@ for script in "1\ns\n\nfirst\n1\nv\n\nsecond\n" "g\ns\n\nwith game\nd\n<\n<<\n>\
               "h\n\na\nl\n2\n1\n\n\n\nn\n" "s\n~inesQ7.txt\nnotes.txt\n\nc\ns\n\nq\n" \
               "v\n\n\x1a\nv\n\nsecond\ns\n\nthird\nd\n\x1b\n>>\n\n"; do
   printf "\002$script" > "$out/dialogue/$((entry += 1))"
+done
+
+# Command lines, their words apart at NUL bytes (written here as "|").
+entry=0
+for words in '--help' '-h|--version' '--plies|24|--min-games|5|games.pgn' '--options|r|--large|g.pgn' \
+             '--player|Anderssen|--color|white|--since|1851|--until|1851.06.30|g.pgn' \
+             '--min-elo|2400|--export-pgn|t.pgn|--export-tsv|./t.tsv|g.pgn' \
+             '--export-tsv|t.tsv|--export-pgn|./t.tsv|g.pgn' '--|-dash.pgn|--plies' '--color|black' \
+             '--since|2024.02.30' '--plies|1001' '--options|l|--export-pgn|t.pgn|g.pgn' '--bogus' ''; do
+  entry=$((entry + 1))
+  printf '%s' "$words" | tr '|' '\0' > "$out/command_line/$entry"
+done
+# Settings files: the first byte the key, the section's case, the mode and
+# a link, the second the value.
+entry=0
+for file in '' '[Quarnel]\nleft=10\ntop=1\n' '; user settings\n[Desk]\nleft=1\n\n[quarnel]\r\nTOP = 3\r\nwidth=9\r\n\n[Last]\nx=1' \
+            '[Other]\nleft=5\n[Quarnel]\n[Quarnel]\nleft=7\n' '[ Quarnel ]\nleft = -40 \ntop=abc\n=\n[\n]\n' \
+            'left=3\n[Quarnel\nleft=4'; do
+  for flags in '\000\001' '\003\377' '\015\200' '\047\020' '\066\177'; do
+    printf "$flags$file" > "$out/settings_file/$((entry += 1))"
+  done
 done

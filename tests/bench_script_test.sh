@@ -27,8 +27,10 @@ run first
 grep -q '^default mode, 3990 real games, 8 plies .* ratio [0-9.]* ' "$work/first" ||
   fail "no default-mode figure"
 if ! grep -q '^skipped: this build of quarnel has no --large$' "$work/first"; then
-  [ "$(grep -c '^large mode, 3000 generated games .* ratio [0-9.]* ' "$work/first")" = 2 ] ||
+  [ "$(grep -v -- '--explorer' "$work/first" | grep -c '^large mode, 3000 generated games .* ratio [0-9.]* ')" = 2 ] ||
     fail "not one large-mode figure for each thread count"
+  grep -q '^large mode, 3000 generated games.*--explorer.* ratio [0-9.]* ' "$work/first" ||
+    fail "no large-mode figure with --explorer"
   [ "$(grep -c '^large mode peak memory: [1-9][0-9]* MB' "$work/first")" = 2 ] || fail "no peak memory"
   grep -q '^generated 3000 games' "$work/first" || fail "the first run did not generate its file"
   # The summaries of the large runs, after the default one.

@@ -425,11 +425,6 @@ GamesRead Join(std::vector<GamesRead>& parts) {
   return all;
 }
 
-// Stretches of the mapped file of at least this size are read on threads of
-// their own. A file with a Ctrl-Z that ends the input wherever it stands is
-// read in one.
-constexpr std::size_t kStretchBytes = 1 << 16;
-
 // Whether the file's bytes hold a Ctrl-Z, looked for in parts on every core.
 bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
   std::vector<char> found(parts, 0);
@@ -468,10 +463,12 @@ GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>
   return std::move(read[0]);
 }
 
+// Stretches of the mapped file are read on threads of their own. A file with
+// a Ctrl-Z that ends the input wherever it stands is read in one.
 GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
   const std::size_t size = source.blockEnd;
   const auto threads = static_cast<std::size_t>(WorkerThreads());
-  const std::size_t parts = std::min(threads, std::max<std::size_t>(1, size / kStretchBytes));
+  const std::size_t parts = std::min(threads, std::max<std::size_t>(1, size / limits.stretchBytes));
   std::vector<std::size_t> cuts{0};
   if (parts > 1 && (source.rules.ctrlZIsBlank || !HoldsCtrlZ(source.bytes, size, parts))) {
     for (std::size_t k = 1; k < parts; ++k) {

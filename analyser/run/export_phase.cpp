@@ -1,6 +1,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "replaced_file.h"
+
 #include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/prompt_helpers.h"
@@ -9,7 +11,6 @@
 #include "run/tree_export.h"
 #include "support/command_line.h"
 #include "support/file_services.h"
-#include "support/replaced_file.h"
 
 namespace {
 
@@ -31,6 +32,17 @@ void AbandonUnfinished() {
   for (Export& e : Exports()) {
     if (e.file.file != nullptr) AbandonReplacedFile(e.file);
   }
+}
+
+// An export never takes the place of the games it is made from, under any
+// name: the run ends before anything is written.
+void EndIfGamesFile(const std::string& name) {
+  if (!IsSameFile(name, Settings().inputFileName)) return;
+  EndLine();
+  WriteText(GamesFileText(name));
+  EndLine();
+  MarkRunFailed(kExitCommandLineError);
+  CloseAndEnd();
 }
 
 [[noreturn]] void FailExport(const std::string& name, const std::string& reason) {
@@ -59,9 +71,13 @@ void OpenExports() {
   Exports();  // made before the handler, so that it outlives it
   std::atexit(AbandonUnfinished);
   for (int kind : {Pgn, Tsv}) {
-    Export& e = Exports()[kind];
-    if (asked[kind].empty()) continue;
-    e.name = AbsoluteName(asked[kind]);
+    if (!asked[kind].empty()) Exports()[kind].name = AbsoluteName(asked[kind]);
+  }
+  for (const Export& e : Exports()) {
+    if (!e.name.empty()) EndIfGamesFile(e.name);
+  }
+  for (Export& e : Exports()) {
+    if (e.name.empty()) continue;
     std::string reason;
     if (!BeginReplacedFile(e.name, e.file, reason)) FailExport(e.name, reason);
   }

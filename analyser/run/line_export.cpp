@@ -84,6 +84,9 @@ void ChooseLineFile() {
       RefuseFileName(" not a valid filename");
     } else if (kind == FileKind::Directory || kind == FileKind::Other) {
       RefuseFileName(NotRegularFileText(name, kind));
+    } else if (IsSameFile(MatchedFileName(name), settings.inputFileName)) {
+      // Saving into it would put entries in front of the games, or drop them.
+      RefuseFileName(GamesFileText(name));
     } else if (!IsUsableFileName(name, existed, error)) {
       RefuseFileName(" cannot create " + name + ": " + std::strerror(error));
     } else {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/file_services.h"
-#include "support/temporary_file.h"
+#include "temporary_file.h"
 
 namespace {
 

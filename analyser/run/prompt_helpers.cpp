@@ -99,3 +99,5 @@ void RefuseFileName(const std::string& why) {
 std::string NotRegularFileText(const std::string& name, FileKind kind) {
   return " " + name + (kind == FileKind::Directory ? " is a directory" : " is not a regular file");
 }
+
+std::string GamesFileText(const std::string& name) { return " " + name + " is the games file: it is not overwritten"; }

@@ -27,3 +27,6 @@ void RefuseFileName(const std::string& why);
 // Why a name that stands for a directory, a FIFO or a device is no file to
 // read or write: " NAME is a directory", " NAME is not a regular file".
 std::string NotRegularFileText(const std::string& name, FileKind kind);
+// Why the games file is no file to write to: " NAME is the games file: it
+// is not overwritten".
+std::string GamesFileText(const std::string& name);

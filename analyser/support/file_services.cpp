@@ -84,26 +84,6 @@ std::string MatchedFileName(const std::string& name) {
   return match.empty() ? name : match;
 }
 
-int OpenRegularFile(const std::string& name, int flags) {
-  struct stat info {};
-  if (stat(name.c_str(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    return -1;
-  }
-  // Non-blocking, so that a FIFO put in the file's place after the test
-  // cannot hold the open; then the same test on what was opened.
-  int fd = open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
 int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t written = write(fd, data.data(), data.size());
@@ -162,6 +142,12 @@ FileKind KindOfFile(const std::string& name) {
 }
 
 bool IsExistingFile(const std::string& name) { return KindOfFile(name) == FileKind::Regular; }
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
 
 bool IsUsableFileName(const std::string& name, bool& existed, int& error) {
   std::string tested = name.substr(0, kOpenNameMax);

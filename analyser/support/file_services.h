@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// OpenRegularFile, which the board library shares for its settings file.
+#include "regular_file.h"
+
 // The system's own limit on a path: absolute names from the command line are
 // longer than a short cut would keep, and a cut name opens the wrong file.
 constexpr std::size_t kOpenNameMax = 4095;
@@ -18,6 +21,9 @@ std::string TryExtensions(const std::string& extensions, const std::string& name
 enum class FileKind { Missing, Regular, Directory, Other };
 FileKind KindOfFile(const std::string& name);
 bool IsExistingFile(const std::string& name);
+// Whether two names lead to one file, the same device and inode, through
+// symlinks and hard links alike; false when either leads to none.
+bool IsSameFile(const std::string& a, const std::string& b);
 // Whether a file of that name exists or can be made; when it can be made,
 // the test leaves nothing behind. error is the system's reason (an errno)
 // when it cannot, else 0.
@@ -34,9 +40,6 @@ std::string AbsoluteName(const std::string& name);
 // (brackets and stars are legal in names), else the first regular file it
 // matches as a wildcard, else the name unchanged.
 std::string MatchedFileName(const std::string& name);
-// Opens a regular file and nothing else (a FIFO or a device never blocks
-// the open); -1 with errno set otherwise.
-int OpenRegularFile(const std::string& name, int flags);
 // Writes all of data to fd, again after an interruption; 0 or the errno.
 int WriteAll(int fd, std::string_view data);
 // The full path of the running program.

@@ -4,6 +4,7 @@
 // lifts every capacity, so that memory alone bounds a run, and counts in
 // 64 bits that saturate instead of wrapping. Both modes run the same code
 // over these figures.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -37,6 +38,9 @@ struct TableLimits {
   // of annotations when it is replayed; a game that cannot be read or
   // replayed is left out and reported instead of stopping the run.
   bool leaveOutBadGames = false;
+  // Each thread that reads the mapped file reads a stretch of at least this
+  // many bytes.
+  std::size_t stretchBytes = std::size_t{1} << 16;
   // Loading, replay and analysis draw a progress bar on standard error
   // where it is a terminal, and the replay writes no dots.
   bool progressBar = false;

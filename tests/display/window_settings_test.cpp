@@ -1,12 +1,16 @@
 #include "window_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,13 +22,12 @@ protected:
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
     path_ = folder_ + "/quarnel.ini";
   }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    rmdir(folder_.c_str());
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void Write(const std::string& text, const std::string& path = "") {
+    std::ofstream(path.empty() ? path_ : path, std::ios::binary) << text;
   }
-  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-  std::string Read() {
-    std::ifstream in(path_, std::ios::binary);
+  std::string Read(const std::string& path = "") {
+    std::ifstream in(path.empty() ? path_ : path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -95,6 +98,49 @@ TEST_F(WindowSettingsTest, CreatesTheFolderAndReportsWhatCannotBeWritten) {
   rmdir(nested.c_str());
   EXPECT_FALSE(WriteSettingText(folder_ + "/no/such/place.ini", "Quarnel", "left", "8"));
   EXPECT_FALSE(WriteSettingText("", "Quarnel", "left", "8"));
+}
+
+TEST_F(WindowSettingsTest, OnlyARegularFileIsReadAndAFifoNeverHoldsTheWindow) {
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  alarm(20);  // a blocking open would hang the test: the alarm ends it
+  WindowPlace place = ReadWindowPlace();
+  EXPECT_EQ(place.left, kDefaultPlace.left);
+  EXPECT_EQ(place.top, kDefaultPlace.top);
+  EXPECT_FALSE(WriteSettingText(path_, "Quarnel", "left", "8"));
+  alarm(0);
+  struct stat info {};
+  ASSERT_EQ(lstat(path_.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  std::filesystem::remove(path_);
+  std::filesystem::create_directory(path_);
+  EXPECT_FALSE(WriteSettingText(path_, "Quarnel", "left", "8"));
+  EXPECT_TRUE(std::filesystem::is_empty(path_));
+}
+
+TEST_F(WindowSettingsTest, ALinkIsWrittenAtItsTargetAndTheModeIsKept) {
+  // No fixed work file: a link of the old work file's name leads nowhere.
+  const std::string victim = folder_ + "/victim.txt";
+  Write("untouched", victim);
+  std::filesystem::create_symlink(victim, path_ + ".new");
+  std::filesystem::create_directory(folder_ + "/real");
+  const std::string target = folder_ + "/real/settings.ini";
+  Write("; kept\n[Quarnel]\nleft=1\n", target);
+  ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+  std::filesystem::create_symlink(target, path_);
+  SaveWindowPlace({40, 30});
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(Read(target), "; kept\n[Quarnel]\nleft=40\ntop=30\n");
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(Read(victim), "untouched");
+  // Nothing else is left in either folder.
+  std::vector<std::string> names;
+  for (const auto& dir : {folder_, folder_ + "/real"}) {
+    for (const auto& item : std::filesystem::directory_iterator(dir)) names.push_back(item.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"quarnel.ini", "quarnel.ini.new", "real", "settings.ini", "victim.txt"}));
 }
 
 }  // namespace

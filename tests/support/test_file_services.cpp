@@ -99,6 +99,23 @@ TEST_F(FileServices, ANameInAFolderWithoutWritePermissionIsNotUsable) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST_F(FileServices, OneFileUnderAnyNameItHas) {
+  Touch("games.pgn");
+  Touch("copy.pgn");  // the same bytes, another file
+  fs::create_symlink(Path("games.pgn"), Path("link.pgn"));
+  fs::create_hard_link(Path("games.pgn"), Path("hard.pgn"));
+  fs::create_directories(dir_ / "sub");
+  struct Case {
+    std::string name;
+    bool same;
+  } cases[] = {
+      {Path("games.pgn"), true},  {dir_.string() + "/sub/../games.pgn", true}, {Path("link.pgn"), true},
+      {Path("hard.pgn"), true},   {Path("copy.pgn"), false},                   {Path("none.pgn"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSameFile(c.name, Path("games.pgn")), c.same) << c.name;
+  EXPECT_FALSE(IsSameFile(Path("none.pgn"), Path("none.pgn")));
+}
+
 TEST_F(FileServices, ANameIsTakenLiterallyBeforeAsAWildcard) {
   Touch("games[1].pgn");
   Touch("games1.pgn");

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/temporary_file.h"
+#include "temporary_file.h"
 
 struct ReplacedFile {
   std::string target;     // the file to replace (a symlink's target)

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
-#include "support/replaced_file.h"
+#include "replaced_file.h"
 
 namespace {
 
@@ -112,6 +116,53 @@ TEST(ReplacedFile, WhatCannotBeReplacedIsRefusedAtTheStartWithTheSystemsReason) 
   EXPECT_TRUE(fs::is_directory(dir / "tree.pgn"));
   EXPECT_EQ(Contents(dir / "locked.pgn"), "kept");
   EXPECT_EQ(Entries(dir), 2);
+  fs::remove_all(dir);
+}
+
+TEST(ReplacedFile, LeftoversOfKilledRunsGoAndNothingElse) {
+  fs::path dir = FreshFolder("leftovers");
+  // No process has an id at the system's highest one or above it.
+  int highest = 0;
+  std::ifstream("/proc/sys/kernel/pid_max") >> highest;
+  ASSERT_GT(highest, 0);
+  const std::string dead = std::to_string(highest);
+  const std::string live = std::to_string(getppid());
+  const std::string self = std::to_string(getpid());
+  const std::set<std::string> stale = {".quarnel-" + dead + "-0", ".quarnel-" + dead + "-99"};
+  const std::set<std::string> kept = {
+      ".quarnel-" + live + "-0",  ".quarnel-" + self + "-5",   ".quarnel-1-0",         ".quarnel-" + dead + "-100",
+      ".quarnel-0" + dead + "-1", ".quarnel-" + dead + "-01",  ".quarnel-" + dead + "-1x", ".quarnel-" + dead,
+      ".quarnel--1",              ".quarnel-99999999999-1",    "quarnel-" + dead + "-1", ".quarnel-AbC123",
+      "tree.pgn"};
+  for (const std::string& name : stale) WriteFile(dir / name, "a complete copy");
+  for (const std::string& name : kept) WriteFile(dir / name, "kept");
+  // Not regular files, and a file another live process still holds.
+  fs::create_directories(dir / (".quarnel-" + dead + "-2"));
+  fs::create_symlink(dir / "tree.pgn", dir / (".quarnel-" + dead + "-3"));
+  ASSERT_EQ(mkfifo((dir / (".quarnel-" + dead + "-4")).c_str(), 0600), 0);
+  const fs::path held = dir / (".quarnel-" + dead + "-5");
+  WriteFile(held, "being written");
+  const int holder = open(held.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(holder, LOCK_SH), 0);
+  // Only the folder of the file written is cleaned.
+  fs::create_directories(dir / "sub");
+  WriteFile(dir / "sub" / (".quarnel-" + dead + "-0"), "elsewhere");
+
+  ReplacedFile out;
+  std::string reason;
+  ASSERT_TRUE(BeginReplacedFile((dir / "tree.pgn").string(), out, reason)) << reason;
+  std::fputs("new", out.file);
+  ASSERT_TRUE(FinishReplacedFile(out, reason)) << reason;
+  close(holder);
+
+  std::set<std::string> left;
+  for (const auto& item : fs::directory_iterator(dir)) left.insert(item.path().filename().string());
+  std::set<std::string> expected = kept;
+  for (int k : {2, 3, 4, 5}) expected.insert(".quarnel-" + dead + "-" + std::to_string(k));
+  expected.insert("sub");
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(Contents(dir / "tree.pgn"), "new");
+  EXPECT_TRUE(fs::exists(dir / "sub" / (".quarnel-" + dead + "-0")));
   fs::remove_all(dir);
 }
 

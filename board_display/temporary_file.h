@@ -1,8 +1,11 @@
 #pragma once
 // A file's new content while it is written: a temporary file beside the
 // file, which takes its place in one step once complete. It is unnamed
-// where the file system has such files, so that a killed run leaves
-// nothing behind, and else a named one of its own.
+// where the file system has such files, and else has a name from the
+// start; it is named ".quarnel-PID-N" (this run's process id, N from 0)
+// only then or just before it takes the file's place. A run killed in
+// between leaves that name behind: each run that makes a temporary file
+// first removes those of its folder whose run is gone.
 #include <sys/stat.h>
 
 #include <string>
@@ -17,6 +20,7 @@ std::string TargetOf(const std::string& name);
 // The folder of a target, ending in "/" ("./" for a bare name).
 std::string DirectoryOf(const std::string& target);
 // Each of these returns 0 or the errno of the step that failed.
+// Removes the leftovers of killed runs in the directory, then makes the file.
 int CreateTemporary(const std::string& directory, TemporaryFile& temp);
 // The owner (where the system allows) and the mode of the file replaced.
 int KeepOwnerAndMode(int fd, const struct stat& old);

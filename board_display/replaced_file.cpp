@@ -1,4 +1,4 @@
-#include "support/replaced_file.h"
+#include "replaced_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "support/file_services.h"
+#include "regular_file.h"
 
 namespace {
 
