@@ -7,6 +7,7 @@
 // of the tree.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,22 @@ struct KeptMove {
 // cannot play there is counted in leftOut and not returned.
 std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlayState& state, int32_t quiet,
                                 int64_t& leftOut);
+// A position whose moves the exports write, as a walk first stands in it.
+struct KeptPosition {
+  int32_t node = 0;      // order number
+  int32_t position = 0;  // position number
+  int16_t ply = 0;       // of the moves from it
+  PlayState state;
+  int32_t quiet = 0;
+  int32_t parent = 0;  // the position the walk came from (0 at the start)
+  std::string move;    // the move from there, in standard notation
+};
+// Calls visit once for each position whose moves the exports write, with
+// its kept moves: breadth first from the starting position through kept
+// moves, so that a position is met first at the fewest plies, and to the
+// plies of the run from there.
+void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
+                        const std::function<void(const KeptPosition&, const std::vector<KeptMove>&)>& visit);
 // The deepest ply the exports write: the plies of the run, within the
 // longest line the browser holds.
 int16_t ExportPlies();
