@@ -20,9 +20,16 @@ struct ExportCounts {
 };
 
 // The main line first, by number of games, then the other moves as
-// variations; every move followed by its counts as the candidate table shows
-// them. A transposition reached twice is written at each place.
-ExportCounts WriteTreePgn(std::FILE* out, const std::string& gamesFileName);
+// variations; every move followed by its games and their results, counted
+// once a game, and the rating. Every kept move is written once: a
+// position's moves follow the move by which the table's walk reaches it
+// first, and every other move to it is written with a comment that names
+// that line. A tree longer than gameBytes is written as several games: its
+// largest lines are cut off into games of their own, each set up by its
+// FEN, so that no game is longer where the moves of one position allow.
+// SCID keeps at most 128 KiB of a game.
+constexpr std::size_t kPgnGameBytes = 40000;
+ExportCounts WriteTreePgn(std::FILE* out, const std::string& gamesFileName, std::size_t gameBytes = kPgnGameBytes);
 // A header row, then one tab-separated row per move kept: the position
 // before it as FEN, the move, its games, White wins, draws, Black wins and
 // rating. Each position's moves are written once, from the first position
