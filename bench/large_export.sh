@@ -37,10 +37,9 @@ echo "files: tree.pgn $(( $(stat -c %s tree.pgn) / 1000 )) kB, tree.tsv $(( $(st
 printf 'q\n' > quit
 input=quit
 measure "the same run to the browser, then Q" --large --plies "$plies" --min-games 5 "$games"
-# Its whole report is three lines (file, game, count) when nothing is wrong.
-"$checker" -r tree.pgn > report 2>&1
-if [ "$(wc -l < report)" = 3 ]; then
-  echo "pgn-extract: $(tail -1 report), no warning"
-else
+# Silent, it reports nothing unless something is wrong.
+"$checker" -r -s --quiet tree.pgn > report 2>&1
+if [ -s report ]; then
   echo "pgn-extract:"; head -20 report; exit 1
 fi
+echo "pgn-extract: $(grep -c '^\[Event ' tree.pgn) games read, no warning"

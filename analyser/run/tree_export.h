@@ -7,6 +7,7 @@
 // of the tree.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,16 @@ struct ExportCounts {
 };
 
 // The main line first, by number of games, then the other moves as
-// variations; every move followed by its counts as the candidate table shows
-// them. A transposition reached twice is written at each place.
-ExportCounts WriteTreePgn(std::FILE* out, const std::string& gamesFileName);
+// variations; every move followed by its games and their results, counted
+// once a game, and the rating. Every kept move is written once: a
+// position's moves follow the move by which the table's walk reaches it
+// first, and every other move to it is written with a comment that names
+// that line. A tree longer than gameBytes is written as several games: its
+// largest lines are cut off into games of their own, each set up by its
+// FEN, so that no game is longer where the moves of one position allow.
+// SCID keeps at most 128 KiB of a game.
+constexpr std::size_t kPgnGameBytes = 40000;
+ExportCounts WriteTreePgn(std::FILE* out, const std::string& gamesFileName, std::size_t gameBytes = kPgnGameBytes);
 // A header row, then one tab-separated row per move kept: the position
 // before it as FEN, the move, the games that played it there and their
 // results, the mover's mean rating, performance and the mean year; then the
@@ -42,6 +50,22 @@ struct KeptMove {
 // cannot play there is counted in leftOut and not returned.
 std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlayState& state, int32_t quiet,
                                 int64_t& leftOut);
+// A position whose moves the exports write, as a walk first stands in it.
+struct KeptPosition {
+  int32_t node = 0;      // order number
+  int32_t position = 0;  // position number
+  int16_t ply = 0;       // of the moves from it
+  PlayState state;
+  int32_t quiet = 0;
+  int32_t parent = 0;  // the position the walk came from (0 at the start)
+  std::string move;    // the move from there, in standard notation
+};
+// Calls visit once for each position whose moves the exports write, with
+// its kept moves: breadth first from the starting position through kept
+// moves, so that a position is met first at the fewest plies, and to the
+// plies of the run from there.
+void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
+                        const std::function<void(const KeptPosition&, const std::vector<KeptMove>&)>& visit);
 // The deepest ply the exports write: the plies of the run, within the
 // longest line the browser holds.
 int16_t ExportPlies();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <deque>
 
 #include "games/move_notation.h"
 #include "position/standard_notation.h"
@@ -31,6 +32,31 @@ std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlaySt
     return a.candidate.occurrences > b.candidate.occurrences;
   });
   return kept;
+}
+
+void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
+                        const std::function<void(const KeptPosition&, const std::vector<KeptMove>&)>& visit) {
+  const int16_t lastPly = ExportPlies();
+  // The queue holds positions, not lines, and each position is taken once.
+  std::vector<bool> seen(static_cast<std::size_t>(State().uniquePositions) + 2, false);
+  std::deque<KeptPosition> queue;
+  model.Reset(true);
+  queue.push_back(KeptPosition{1, 1, 1, model.SaveState(), 0, 0, ""});
+  seen[1] = true;
+  while (!queue.empty()) {
+    const KeptPosition p = std::move(queue.front());
+    queue.pop_front();
+    const std::vector<KeptMove> moves = KeptMoves(model, p.node, p.state, p.quiet, leftOut);
+    visit(p, moves);
+    if (p.ply >= lastPly) continue;
+    for (const KeptMove& move : moves) {
+      const auto next = static_cast<std::size_t>(move.candidate.toOrder);
+      if (seen[next]) continue;
+      seen[next] = true;
+      queue.push_back(KeptPosition{move.candidate.toOrder, move.candidate.destination, static_cast<int16_t>(p.ply + 1),
+                                   move.after, move.quietAfter, p.node, move.san});
+    }
+  }
 }
 
 int16_t ExportPlies() { return std::min(Settings().plies, kMaxLinePlies); }

@@ -102,6 +102,36 @@ PlayState StateOfFen(const std::string& fen) {
   return state;
 }
 
+// The moves of a line, without their numbers: "1.e4 e5 2.Nf3" -> e4 e5 Nf3.
+std::vector<std::string> MovesOfLine(const std::string& text) {
+  std::vector<std::string> moves;
+  for (std::string word : Split(text, ' ')) {
+    word.erase(0, word.find_first_not_of("0123456789."));
+    if (!word.empty()) moves.push_back(word);
+  }
+  return moves;
+}
+
+std::string LineText(const std::vector<std::string>& moves) {
+  std::string text;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    if (i > 0) text += ' ';
+    if (i % 2 == 0) text += std::to_string(i / 2 + 1) + '.';
+    text += moves[i];
+  }
+  return text;
+}
+
+// An exported PGN read back move by move on a model, variations and games
+// followed as a reader of PGN follows them.
+struct PgnReading {
+  std::set<std::pair<int32_t, int32_t>> moves;  // (from, to) position numbers
+  int64_t moveCount = 0;
+  std::map<int32_t, std::string> lineOf;        // a position with moves: the line they follow
+  std::map<int32_t, std::string> transposedTo;  // a position: a line a comment names for it
+  std::vector<std::size_t> gameBytes;
+};
+
 // The analysed tree of London1851.pgn at 24 plies, minimum 5, built by the
 // run's own phases once for all tests here.
 class TreeExport : public ::testing::Test {
@@ -123,6 +153,9 @@ protected:
     std::FILE* pgn = std::fopen((folder_ / "tree.pgn").c_str(), "wb");
     pgnCounts_ = WriteTreePgn(pgn, Settings().inputFileName);
     std::fclose(pgn);
+    std::FILE* split = std::fopen((folder_ / "split.pgn").c_str(), "wb");
+    splitCounts_ = WriteTreePgn(split, Settings().inputFileName, kSplitGameBytes);
+    std::fclose(split);
     std::FILE* tsv = std::fopen((folder_ / "tree.tsv").c_str(), "wb");
     tsvCounts_ = WriteTreeTsv(tsv);
     std::fclose(tsv);
@@ -153,14 +186,146 @@ protected:
     return 0;
   }
 
+  // The (from, to) position numbers of the table's rows.
+  static std::set<std::pair<int32_t, int32_t>> TableMoves() {
+    std::set<std::pair<int32_t, int32_t>> moves;
+    std::vector<std::string> lines = Split(Contents(folder_ / "tree.tsv"), '\n');
+    PositionModel model;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+      const std::vector<std::string> f = Split(lines[i], '\t');
+      const PlayState before = StateOfFen(f[0]);
+      model.RestoreState(before);
+      EXPECT_TRUE(ApplyMoveText(model, f[1]).played) << lines[i];
+      moves.insert({PositionOf(before), PositionOf(model.SaveState())});
+    }
+    return moves;
+  }
+
+  // The position at the end of a line of moves from the start.
+  static int32_t PositionAfterLine(const std::vector<std::string>& line) {
+    PositionModel model;
+    for (const std::string& san : line) EXPECT_TRUE(ApplyMoveText(model, san).played) << san;
+    return PositionOf(model.SaveState());
+  }
+
+  static PgnReading ReadBack(const std::string& text);
+
   static fs::path folder_;
   static ExportCounts pgnCounts_;
+  static ExportCounts splitCounts_;
   static ExportCounts tsvCounts_;
+  // Small enough that the tree is written in several games.
+  static constexpr std::size_t kSplitGameBytes = 2500;
 };
 
 fs::path TreeExport::folder_;
 ExportCounts TreeExport::pgnCounts_;
+ExportCounts TreeExport::splitCounts_;
 ExportCounts TreeExport::tsvCounts_;
+
+PgnReading TreeExport::ReadBack(const std::string& text) {
+  PgnReading r;
+  std::vector<std::string> games;
+  for (std::size_t at = text.find("[Event "); at != std::string::npos;) {
+    const std::size_t next = text.find("\n[Event ", at);
+    games.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  std::map<int, std::pair<int32_t, std::string>> continuedIn;  // game: the position and line it goes on from
+  for (std::size_t g = 0; g < games.size(); ++g) {
+    SCOPED_TRACE("game " + std::to_string(g + 1));
+    const std::string& game = games[g];
+    r.gameBytes.push_back(game.size());
+    PositionModel model;
+    std::vector<std::string> path;
+    const std::size_t fen = game.find("[FEN \"");
+    const std::size_t movetext = game.find("\n\n") + 2;
+    std::size_t i = movetext;
+    std::string first;  // the comment before the first move
+    auto readComment = [&]() {
+      const std::size_t end = game.find('}', i);
+      std::string comment = game.substr(i + 1, end - i - 1);
+      std::replace(comment.begin(), comment.end(), '\n', ' ');
+      i = end + 1;
+      return comment;
+    };
+    while (std::isspace(static_cast<unsigned char>(game[i]))) ++i;
+    if (game[i] == '{') first = readComment();
+    if (fen != std::string::npos) {
+      model.RestoreState(StateOfFen(game.substr(fen + 6, game.find('"', fen + 6) - fen - 6)));
+      const std::string from = ", continued from game ";
+      const std::size_t cut = first.find(from);
+      EXPECT_NE(cut, std::string::npos) << first;
+      if (cut == std::string::npos) continue;
+      path = MovesOfLine(first.substr(0, cut));
+      const int fromGame = std::stoi(first.substr(cut + from.size()));
+      EXPECT_LT(fromGame, static_cast<int>(g + 1));
+      EXPECT_EQ(continuedIn.count(static_cast<int>(g + 1)), 1u) << "no game says it goes on here";
+      const auto& [position, line] = continuedIn[static_cast<int>(g + 1)];
+      EXPECT_EQ(PositionOf(model.SaveState()), position);
+      EXPECT_EQ(LineText(path), line);
+    } else {
+      EXPECT_EQ(g, 0u) << "only the first game begins at the start";
+      EXPECT_EQ(first.find(" plies, moves that at least "), 2u) << first;
+    }
+    struct Open {
+      PlayState before, after;
+      std::vector<std::string> path;
+    };
+    std::vector<Open> open;
+    PlayState before = model.SaveState();
+    int32_t lastTo = 0;
+    while (i < game.size()) {
+      const char c = game[i];
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        ++i;
+      } else if (c == '{') {
+        const std::string comment = readComment();
+        const std::string transposes = "transposes to ", continued = "continued in game ";
+        if (comment.rfind(transposes, 0) == 0) {
+          const std::string line = comment.substr(transposes.size());
+          EXPECT_EQ(PositionAfterLine(MovesOfLine(line)), lastTo) << comment;
+          r.transposedTo[lastTo] = line;
+        } else if (comment.rfind(continued, 0) == 0) {
+          continuedIn[std::stoi(comment.substr(continued.size()))] = {lastTo, LineText(path)};
+          r.lineOf[lastTo] = LineText(path);
+        } else {
+          EXPECT_NE(comment.find(" game"), std::string::npos) << comment;
+        }
+      } else if (c == '(') {
+        open.push_back(Open{before, model.SaveState(), path});
+        model.RestoreState(before);
+        path.pop_back();
+        ++i;
+      } else if (c == ')') {
+        before = open.back().before;
+        model.RestoreState(open.back().after);
+        path = open.back().path;
+        open.pop_back();
+        ++i;
+      } else if (c == '*') {
+        EXPECT_TRUE(open.empty());
+        break;
+      } else {
+        const std::size_t end = game.find_first_of(" \n(){", i);
+        std::string word = game.substr(i, end - i);
+        i = end;
+        word.erase(0, word.find_first_not_of("0123456789."));
+        before = model.SaveState();
+        const int32_t from = PositionOf(before);
+        const auto placed = r.lineOf.emplace(from, LineText(path));
+        EXPECT_EQ(placed.first->second, LineText(path)) << "the moves of a position follow two lines";
+        EXPECT_TRUE(ApplyMoveText(model, word).played) << word;
+        lastTo = PositionOf(model.SaveState());
+        EXPECT_TRUE(r.moves.insert({from, lastTo}).second) << "written twice: " << word << " after " << LineText(path);
+        path.push_back(word);
+        ++r.moveCount;
+      }
+    }
+  }
+  EXPECT_TRUE(continuedIn.empty() || continuedIn.rbegin()->first == static_cast<int>(games.size()));
+  return r;
+}
 
 TEST_F(TreeExport, TableRowsAreTheCandidateTablesOfTheirPositions) {
   std::vector<std::string> lines = Split(Contents(folder_ / "tree.tsv"), '\n');
@@ -228,6 +393,10 @@ TEST_F(TreeExport, PgnIsReadByAnotherProgramAndReplaysToTheTablePositions) {
   const std::string report = CommandOutput(std::string(kPgnExtract) + " -r " + pgn + " 2>&1");
   EXPECT_EQ(report, "Processing " + pgn + "\n? - ? Opening tree of London1851.pgn ? ????.??.?? \n"
                     "1 game matched out of 1.\n");
+  // The tree in several games, each after the first set up by its FEN: a
+  // silent check reports nothing.
+  const std::string split = (folder_ / "split.pgn").string();
+  EXPECT_EQ(CommandOutput(std::string(kPgnExtract) + " -r -s --quiet " + split + " 2>&1"), "");
 
   // Each variation as a game of its own, one EPD line per position.
   const std::string epd = CommandOutput(std::string(kPgnExtract) + " -s --splitvariants -Wepd " + pgn + " 2>/dev/null");
@@ -277,11 +446,44 @@ TEST_F(TreeExport, PgnPutsTheMainLineFirstAndCommentsEveryMove) {
   EXPECT_EQ(pgn.substr(pgn.size() - 2), "*\n");
   std::string moves = pgn.substr(pgn.find("\n\n") + 2);
   std::replace(moves.begin(), moves.end(), '\n', ' ');
-  // 1.e4 has the most games of the first moves; the others follow as variations.
+  // 1.e4 has the most games of the first moves; the others follow as
+  // variations. Of the 185 games that open with it (pgn-extract's count of
+  // the file), White won 85, 18 were drawn and Black won 82.
   EXPECT_EQ(moves.find("{24 plies, moves that at least 5 games reached} "
-                       "1.e4 {185 games, White 46.2%, draws 8.6%, Black 45.2%, rating -0.71} (1.c4 {28 games"),
+                       "1.e4 {185 games, White 45.9%, draws 9.7%, Black 44.3%, rating -0.71} (1.c4 {28 games"),
             0u);
   EXPECT_LT(moves.find("(1.c4 {28 games"), moves.find("(1.d4 {21 games"));
+  // The French is reached after 1.d4 e6 2.e4 too; it goes on after 1.e4,
+  // where the table's walk meets it first.
+  EXPECT_NE(moves.find("2.e4 {3 games, White 33.3%, draws 33.3%, Black 33.3%, rating -0.71} {transposes to 1.e4 e6 "
+                       "2.d4})"),
+            std::string::npos);
+}
+
+// Each kept move once, the table's rows exactly; a transposition names the
+// line where its position's moves are written; games that go on from a
+// position begin there and say where from.
+TEST_F(TreeExport, PgnWritesEveryKeptMoveOnceInOneGameOrInSeveral) {
+  const std::set<std::pair<int32_t, int32_t>> table = TableMoves();
+  for (const char* name : {"tree.pgn", "split.pgn"}) {
+    SCOPED_TRACE(name);
+    const PgnReading r = ReadBack(Contents(folder_ / name));
+    EXPECT_EQ(r.moves, table);
+    EXPECT_EQ(r.moveCount, static_cast<int64_t>(table.size()));
+    EXPECT_FALSE(r.transposedTo.empty());
+    for (const auto& [position, line] : r.transposedTo) {
+      ASSERT_EQ(r.lineOf.count(position), 1u) << line;
+      EXPECT_EQ(r.lineOf.at(position), line);
+    }
+  }
+  EXPECT_EQ(pgnCounts_.moves, tsvCounts_.moves);
+  EXPECT_EQ(splitCounts_.moves, tsvCounts_.moves);
+  EXPECT_EQ(ReadBack(Contents(folder_ / "tree.pgn")).gameBytes.size(), 1u);
+  // Each game within the size asked for, but for its tags and the line it
+  // names first.
+  const PgnReading split = ReadBack(Contents(folder_ / "split.pgn"));
+  EXPECT_GT(split.gameBytes.size(), 3u);
+  for (std::size_t bytes : split.gameBytes) EXPECT_LE(bytes, kSplitGameBytes + 600) << bytes;
 }
 
 }  // namespace
