@@ -17,7 +17,7 @@ constexpr std::size_t kLineWidth = 79;
 // Words joined by blanks into lines of at most kLineWidth characters; no
 // blank before ")".
 struct PgnLines {
-  std::FILE* out = nullptr;
+  std::string* out = nullptr;
   std::string line;
 
   void Put(std::string_view word) {
@@ -32,7 +32,7 @@ struct PgnLines {
   void Flush() {
     if (line.empty()) return;
     line += '\n';
-    std::fputs(line.c_str(), out);
+    *out += line;
     line.clear();
   }
 };
@@ -59,11 +59,11 @@ std::string TagValue(const std::string& value) {
 
 // The tags of a game; one that begins past the start sets its position up
 // (fen).
-void WriteTags(std::FILE* out, const std::string& gamesFileName, const std::string& fen) {
+void WriteTags(std::FILE* out, const std::string& gamesFileName, const std::string& fen, const std::string& result) {
   std::string base = gamesFileName.substr(gamesFileName.rfind('/') + 1);
   std::vector<std::pair<std::string, std::string>> tags = {
       {"Event", "Opening tree of " + base}, {"Site", "?"},  {"Date", "????.??.??"}, {"Round", "?"},
-      {"White", "?"},                       {"Black", "?"}, {"Result", "*"},
+      {"White", "?"},                       {"Black", "?"}, {"Result", result},
   };
   if (!fen.empty()) {
     tags.emplace_back("SetUp", "1");
@@ -222,6 +222,7 @@ struct Frame {
 };
 
 struct PgnWriter {
+  std::string text;  // the moves of the game being written
   PgnLines lines;
   PositionModel model;
   Places places;
@@ -266,10 +267,12 @@ bool Arrive(PgnWriter& w, const Frame& f, const KeptMove& move, const char* open
 }
 
 // The moves from a game's first position to its end; depth-first without
-// recursion, the stack holding one frame per open variation.
-void WriteMoves(PgnWriter& w, const KeptPosition& first) {
+// recursion, the stack holding one frame per open variation. Returns the
+// game's result: a main line that ends in mate has the mate's.
+std::string WriteMoves(PgnWriter& w, const KeptPosition& first) {
   std::vector<Frame> stack;
   stack.push_back(FrameAt(w, first, false));
+  PlayState mainLineEnd = first.state;
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.moves.empty()) {
@@ -277,6 +280,7 @@ void WriteMoves(PgnWriter& w, const KeptPosition& first) {
       stack.pop_back();
     } else if (f.next == 0) {
       f.firstGoesOn = Arrive(w, f, f.moves[0], "");
+      if (stack.size() == 1) mainLineEnd = f.moves[0].after;
       f.next = 1;
     } else if (f.next < f.moves.size()) {
       const KeptMove& move = f.moves[f.next++];
@@ -290,32 +294,41 @@ void WriteMoves(PgnWriter& w, const KeptPosition& first) {
       f.moves.clear();
     }
   }
-  w.lines.Put("*");
+  const std::string result = ResultOfMate(w.model, mainLineEnd);
+  w.lines.Put(result);
   w.lines.Flush();
+  return result;
+}
+
+// Writes the game of the moves from first, its tags before them.
+void WriteGame(PgnWriter& w, std::FILE* out, const std::string& gamesFileName, const KeptPosition& first,
+               const std::string& fen, const std::string& opening) {
+  w.text.clear();
+  PutWords(w.lines, opening);
+  const std::string result = WriteMoves(w, first);
+  WriteTags(out, gamesFileName, fen, result);
+  std::fputs(w.text.c_str(), out);
 }
 
 }  // namespace
 
 ExportCounts WriteTreePgn(std::FILE* out, const std::string& gamesFileName, std::size_t gameBytes) {
   PgnWriter w;
-  w.lines.out = out;
+  w.lines.out = &w.text;
   // The moves are played again from the states of the table's walk, which
   // leave out the same ones.
   w.places = PlanGames(w.model, gameBytes);
   w.model.Reset(true);
-  WriteTags(out, gamesFileName, "");
-  PutWords(w.lines, "{" + std::to_string(Settings().plies) + " plies, moves that at least " +
-                        std::to_string(Settings().minimumGames) + " games reached}");
-  WriteMoves(w, KeptPosition{1, 1, 1, w.model.SaveState(), 0, 0, ""});
+  WriteGame(w, out, gamesFileName, KeptPosition{1, 1, 1, w.model.SaveState(), 0, 0, ""}, "",
+            "{" + std::to_string(Settings().plies) + " plies, moves that at least " +
+                std::to_string(Settings().minimumGames) + " games reached}");
   while (!w.later.empty()) {
     const Root root = std::move(w.later.front());
     w.later.pop_front();
     ++w.game;
     std::fputs("\n", out);
-    WriteTags(out, gamesFileName, FenText(root.at.state, root.at.quiet));
-    PutWords(w.lines, "{" + LineTo(w.places, root.at.node) + ", continued from game " + std::to_string(root.fromGame) +
-                          "}");
-    WriteMoves(w, root.at);
+    WriteGame(w, out, gamesFileName, root.at, FenText(root.at.state, root.at.quiet),
+              "{" + LineTo(w.places, root.at.node) + ", continued from game " + std::to_string(root.fromGame) + "}");
   }
   return w.counts;
 }

@@ -66,6 +66,9 @@ struct KeptPosition {
 // plies of the run from there.
 void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
                         const std::function<void(const KeptPosition&, const std::vector<KeptMove>&)>& visit);
+// The result of a game whose main line ends in state: "1-0" or "0-1" where
+// the side to move is mated there, "*" otherwise.
+std::string ResultOfMate(PositionModel& model, const PlayState& state);
 // The deepest ply the exports write: the plies of the run, within the
 // longest line the browser holds.
 int16_t ExportPlies();

@@ -59,4 +59,24 @@ void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
   }
 }
 
+std::string ResultOfMate(PositionModel& model, const PlayState& state) {
+  const uint8_t side = state.plyCount % 2 == 0 ? White : Black;
+  model.RestoreState(state);
+  if (!model.InCheck(side, false)) return "*";
+  // In check: mate when no move of the side to move can be played, each
+  // tried as from and to squares (a pawn to the last rank as a queen).
+  for (int from = 0; from < 64; ++from) {
+    const BoardCell piece = state.board.cells[from];
+    if (piece.kind == NoPiece || piece.colour != side) continue;
+    for (int to = 0; to < 64; ++to) {
+      std::string text{static_cast<char>('a' + from % 8), static_cast<char>('1' + from / 8),
+                       static_cast<char>('a' + to % 8), static_cast<char>('1' + to / 8)};
+      if (piece.kind == Pawn && (to / 8 == 0 || to / 8 == 7)) text += 'Q';
+      model.RestoreState(state);
+      if (ApplyMoveText(model, text).played) return "*";
+    }
+  }
+  return side == White ? "0-1" : "1-0";
+}
+
 int16_t ExportPlies() { return std::min(Settings().plies, kMaxLinePlies); }
