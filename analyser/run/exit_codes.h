@@ -7,4 +7,5 @@ constexpr int kExitCommandLineError = 2;
 constexpr int kExitIncomplete = 3;  // a bad move or a full table: the processing-incomplete report
 constexpr int kExitTerminated = 4;  // a terminating error, or cycle handling that gave up
 constexpr int kExitExportNotWritten = 5;
+constexpr int kExitOutOfMemory = 6;  // memory asked for was refused
 constexpr int kExitErrorWindow = 999;  // the shell sees 999 mod 256 = 231

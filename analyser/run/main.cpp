@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,9 @@ int main(int argc, char** argv) {
     std::puts("Quarnel 3.3");
     return 0;
   }
-  RunQuarnel();
+  try {
+    RunQuarnel();
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
+  }
 }
