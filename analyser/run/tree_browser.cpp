@@ -83,7 +83,9 @@ void ShowNoGame() {
 
 void SaveLineAndGame(const Browser& b) {
   if (b.game < 1) Terminate("LOGIC 4433");
-  SaveLine(LineText(b), &GameWithText(b.game).text);
+  const GameEntry& game = GameWithText(b.game);
+  if (TellIfGamesFileChanged()) return;
+  SaveLine(LineText(b), &game.text);
 }
 
 // The line, the selected game and the game prompt. A J typed here jumps
@@ -95,8 +97,10 @@ void ShowLineAndGame(const Browser& b, bool openedByG) {
     ShowNoGame();
     return;
   }
+  const GameEntry& game = GameWithText(b.game);
+  if (TellIfGamesFileChanged()) return;
   EndLine();
-  WriteText(GameWithText(b.game).text);
+  WriteText(game.text);
   EndLine();
   EndLine();
   WriteText(" (Enter) or type s-save, d-display > ");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run refused memory (ulimit -v) ends with one line that names the phase
 # and the size asked for, and exit 6: no abort, no core, nothing on standard
-# error.
+# error. A file too large to map in the memory left says so the same way.
 # The sanitizers reserve more address space than any such limit allows:
 # skipped (77) under them.
 # Usage: memory.sh PROGRAM GENERATOR
@@ -47,5 +47,12 @@ done
 limited 100000 --large --plies 24 --min-games 5 games.pgn
 [ $? = 6 ] || fail "100000 KB: the run was not refused"
 
+# A file bigger than the address space left: its mapping is refused.
+cp games.pgn sparse.pgn
+truncate -s 1G sparse.pgn
+limited 300000 --large --plies 24 --min-games 5 sparse.pgn
+code=$?
+[ "$code" = 6 ] || fail "the unmappable file: exit $code, expected 6"
+grep -qxF " Out of memory in the Loading phase: 1073741824 bytes asked for" out || { fail "the mapping:"; cat out; }
 [ "$failed" = 0 ] && echo "memory: all cases pass"
 exit "$failed"
