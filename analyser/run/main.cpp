@@ -36,21 +36,22 @@ constexpr const char* kExitCodes =
 }  // namespace
 
 int main(int argc, char** argv) {
+  GuardStandardStreams();
   CommandLineSettings& settings = CommandLine();
   std::string error;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), settings, error)) {
     std::fprintf(stderr, "%s\n", VisibleText(error).c_str());
     return kExitCommandLineError;
   }
-  if (settings.help) {
-    std::fputs(kUsage, stdout);
-    std::fputs(OptionsHelp().c_str(), stdout);
-    std::fputs(kExitCodes, stdout);
-    return 0;
-  }
-  if (settings.version) {
-    std::puts("Quarnel 3.3");
-    return 0;
+  if (settings.help || settings.version) {
+    if (settings.help) {
+      WriteText(kUsage);
+      WriteText(OptionsHelp());
+      WriteText(kExitCodes);
+    } else {
+      WriteText("Quarnel 3.3\n");
+    }
+    return OutputWritten() ? kExitNormal : kExitOutputNotWritten;
   }
   try {
     RunQuarnel();
