@@ -26,11 +26,13 @@ constexpr const char* kUsage =
 constexpr const char* kExitCodes =
     "\n"
     "Exit codes: 0 after a normal end, a quit or closed input;\n"
-    "            1 when the games file cannot be loaded;\n"
+    "            1 when the games file cannot be loaded, or changed while read;\n"
     "            2 after an unknown option or a bad option value;\n"
     "            3 when processing is incomplete (a bad move, a full table);\n"
     "            4 after a terminating error;\n"
     "            5 when an export file cannot be written;\n"
+    "            6 when memory asked for was refused;\n"
+    "            7 when standard output could not be written (full, closed);\n"
     "            231 (999) after an error window was shown.\n";
 
 }  // namespace
