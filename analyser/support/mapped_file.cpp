@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,9 +31,11 @@ void OnBusError(int signal, siginfo_t* info, void*) {
   const std::uintptr_t end = guardedEnd.load();
   if (at >= begin && at < end) {
     const std::uintptr_t page = at & ~(pageSize - 1);
-    void* zeros = mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    if (zeros != MAP_FAILED) {
+    // The system call itself: safe in a signal handler, and the pages change
+    // under the readers as the file's own did, which a sanitizer's wrapper
+    // of mmap would take for a write of this thread.
+    const long zeros = syscall(SYS_mmap, page, end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (zeros == static_cast<long>(page)) {
       cutSeen.store(true);
       return;
     }
