@@ -564,6 +564,8 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   if (readAsItIs) {
     message = "No games to get";
     if (store.filteredOut > 0) message += " (" + std::to_string(store.filteredOut) + " left out by the filters)";
+  } else {
+    store.leftOut = LeftOutGames{};  // games of the bytes of a changed file
   }
   FreeGames();
   return false;
@@ -573,7 +575,6 @@ void FreeGames() {
   GameStore& store = Games();
   GameEntries().swap(store.entries);
   store.count = 0;
-  store.leftOut = LeftOutGames{};
   UnmapFile(store.mapping);
 }
 

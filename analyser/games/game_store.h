@@ -100,7 +100,8 @@ std::string GamesFileChange();
 // reason in message (at most 255 characters); message is untouched otherwise.
 // A file that large mode cannot map for want of memory throws std::bad_alloc.
 bool LoadGames(const std::string& name, std::string& message);
-// Releases every text, the table and the mapping; count becomes 0.
+// Releases every text, the table and the mapping; count becomes 0. The
+// games left out stay, for the report of a load that kept none.
 void FreeGames();
 
 // How a games file is read: the default mode's limits, or large mode's.

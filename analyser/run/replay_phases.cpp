@@ -125,6 +125,8 @@ void EndWithoutGames(const std::string& message) {
 void EndIfGamesFileChanged() {
   const std::string change = GamesFileChange();
   if (change.empty()) return;
+  // What was left out of the bytes read meanwhile is no report of the file.
+  Games().leftOut = LeftOutGames{};
   FreeGames();
   EndWithoutGames(change);
 }

@@ -319,6 +319,20 @@ TEST(LoadGames, AFileThatCannotBeMappedSaysWhyInLargeMode) {
   EXPECT_EQ(message, "No games to get");
 }
 
+// A large-mode load that keeps no game keeps what it left out: the run's
+// end reports it before " No games to get".
+TEST(LoadGames, ALoadThatKeepsNoGameKeepsTheGamesLeftOut) {
+  const std::string path = WriteFixture("none.pgn", "[Event \"x\"]\n\ne4 e5 1-0\n\n[Event \"y\"]\n\n1.e4 e5 1-O\n");
+  ConsoleCapture console;
+  std::string message;
+  Limits() = kLargeLimits;
+  EXPECT_FALSE(LoadGames(path, message));
+  Limits() = kDefaultLimits;
+  EXPECT_EQ(message, "No games to get");
+  EXPECT_EQ(Games().leftOut.read, 2);
+  EXPECT_EQ(Games().leftOut.first.size(), 2u);
+}
+
 TEST(IsTerminatorLine, LastWordMustBeAResultToken) {
   struct {
     const char* line;
