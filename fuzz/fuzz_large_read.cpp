@@ -45,7 +45,7 @@ Reading Read(const std::string& path, int threads, std::size_t stretch, const Ga
   for (int g = 1; g <= store.count; ++g) {
     const GameEntry& e = GameAt(g);
     r.games.emplace_back(e.viewStart, e.viewLength, e.line, e.fileNumber, e.moveStart, e.moveLength, e.result);
-    Require(e.viewStart + e.viewLength <= store.mappedSize, "a game's view lies outside the file");
+    Require(e.viewStart + e.viewLength <= store.mapping.size, "a game's view lies outside the file");
   }
   for (const LeftOutGame& game : store.leftOut.first) {
     r.firstLeftOut.emplace_back(game.game, game.line, game.cause, game.detail);

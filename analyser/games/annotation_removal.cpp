@@ -172,7 +172,7 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
 void RemoveAnnotations() {
   GameStore& store = Games();
   // Games kept as views of the file are cleaned each time they are read.
-  const int32_t games = store.mapped == nullptr ? store.count : 0;
+  const int32_t games = store.mapping.bytes == nullptr ? store.count : 0;
   // Several threads take a few games at a time (annotated games come
   // together, as their collections do); the notices follow in game order.
   constexpr int32_t kGamesPerTake = 16;

@@ -18,6 +18,7 @@
 #include "run/progress_bar.h"
 #include "run/prompt_helpers.h"
 #include "support/file_services.h"
+#include "support/memory_requests.h"
 #include "support/text_utils.h"
 #include "support/table_limits.h"
 #include "support/worker_threads.h"
@@ -130,27 +131,33 @@ void NoteDroppedGame(ReadError error, const GameSource& source, LeftOutGames& le
 }
 
 // Maps the open file, closes it and reads it from memory; false, with the
-// file left open, when it cannot be mapped (an empty file maps nothing).
-bool MapFile(GameSource& source, GameStore& store) {
-  struct stat info;
-  if (fstat(fileno(source.file), &info) != 0 || info.st_size <= 0) return false;
-  void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fileno(source.file), 0);
-  if (at == MAP_FAILED) return false;
-  madvise(at, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
-  store.mapped = static_cast<const char*>(at);
-  store.mappedSize = static_cast<std::size_t>(info.st_size);
+// file left open and errno set, when it cannot be mapped (an empty file maps
+// nothing).
+bool MapGames(GameSource& source, GameStore& store) {
+  const int fd = fcntl(fileno(source.file), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0 || !MapFile(fd, store.mapping)) return false;
+  madvise(const_cast<char*>(store.mapping.bytes), store.mapping.size, MADV_SEQUENTIAL);
   std::fclose(source.file);
   source.file = nullptr;
-  source.bytes = store.mapped;
+  source.bytes = store.mapping.bytes;
   source.blockPos = 0;
-  source.blockEnd = store.mappedSize;
+  source.blockEnd = store.mapping.size;
   return true;
 }
 
-void Unmap(GameStore& store) {
-  if (store.mapped != nullptr) munmap(const_cast<char*>(store.mapped), store.mappedSize);
-  store.mapped = nullptr;
-  store.mappedSize = 0;
+// Large mode reads nothing but the mapping: one that cannot be had ends the
+// loading with the reason, and one refused for want of memory as every
+// request for memory refused does.
+bool RefuseUnmappedFile(GameSource& source, const std::string& name, std::string& message) {
+  const int error = errno;
+  struct stat info {};
+  const bool sized = fstat(fileno(source.file), &info) == 0;
+  std::fclose(source.file);
+  source.file = nullptr;
+  if (error == ENOMEM && sized) RefuseMemory(static_cast<std::size_t>(info.st_size));
+  message = "Could not map " + name + ": " + std::strerror(error);
+  CutTo(message, kMessageMax);
+  return false;
 }
 
 // Line number of the byte at, counting CR, LF and CR LF as line ends.
@@ -489,18 +496,22 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
 
 }  // namespace
 
-void ReadAllGames(GameSource& source) {
+bool ReadAllGames(GameSource& source, std::string& message) {
   GameStore& store = Games();
   const TableLimits& limits = Limits();
   StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
   GamesRead read;
-  if (store.mapped != nullptr) {
+  if (store.mapping.bytes != nullptr) {
     read = ReadMappedGames(source, store.filter, limits);
   } else {
     ReadGames(source, store.filter, limits, read);
     GiveTexts(read.entries.data(), read);
   }
   FinishPhase();
+  if (std::string change = GamesFileChange(); !change.empty()) {
+    message = change;
+    return false;
+  }
   for (const DroppedGame& dropped : read.dropped) ReportDroppedGame(dropped);
   store.entries = std::move(read.entries);
   // The default mode keeps a slot for every game it can hold.
@@ -514,7 +525,7 @@ void ReadAllGames(GameSource& source) {
     WriteInt(read.setUpGames);
     EndLine();
   }
-  if (store.mapped != nullptr) ReportTextAfterCtrlZ(store.mapped, store.mappedSize, read.ctrlZAt);
+  if (store.mapping.bytes != nullptr) ReportTextAfterCtrlZ(store.mapping.bytes, store.mapping.size, read.ctrlZAt);
   if (store.count == limits.games) {
     EndLine();
     WriteText("Games in file exceed ");
@@ -524,6 +535,7 @@ void ReadAllGames(GameSource& source) {
     PressEnterToContinue();
   }
   ReleaseWorkBuffers(source);
+  return true;
 }
 
 bool IsTagLine(std::string_view line) {
@@ -572,25 +584,26 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   }
   GameStore& store = Games();
   store.entries.clear();
-  const bool mapped = MapFile(source, store);
+  UnmapFile(store.mapping);
+  store.fileName = name;
+  const bool mapped = MapGames(source, store);
   source.rules.removeAnnotations = store.removeAnnotations;
   if (Limits().leaveOutBadGames) {
-    // Games are kept as views of the mapped file; one that cannot be mapped
-    // gives none.
-    if (!mapped) {
-      std::fclose(source.file);
-      source = GameSource{};
-      source.inputEnded = true;
-    }
+    // Games are kept as views of the mapped file.
+    if (!mapped) return RefuseUnmappedFile(source, name, message);
     source.rules = kViewRules;
   }
-  ReadAllGames(source);
+  const bool readAsItIs = ReadAllGames(source, message);
   if (source.file != nullptr) std::fclose(source.file);
   // The default mode keeps each game's text: the mapping has served.
-  if (!Limits().leaveOutBadGames) Unmap(store);
-  if (store.count > 0) return true;
-  message = "No games to get";
-  if (store.filteredOut > 0) message += " (" + std::to_string(store.filteredOut) + " left out by the filters)";
+  if (!Limits().leaveOutBadGames) UnmapFile(store.mapping);
+  if (readAsItIs && store.count > 0) return true;
+  if (readAsItIs) {
+    message = "No games to get";
+    if (store.filteredOut > 0) message += " (" + std::to_string(store.filteredOut) + " left out by the filters)";
+  } else {
+    store.leftOut = LeftOutGames{};  // games of the bytes of a changed file
+  }
   FreeGames();
   return false;
 }
@@ -599,12 +612,22 @@ void FreeGames() {
   GameStore& store = Games();
   GameEntries().swap(store.entries);
   store.count = 0;
-  Unmap(store);
+  UnmapFile(store.mapping);
+}
+
+std::string GamesFileChange() {
+  const GameStore& store = Games();
+  if (store.mapping.bytes == nullptr) return "";
+  const std::string change = FileChange(store.mapping);
+  if (change.empty()) return "";
+  std::string message = "The games file changed while it was read: " + store.fileName + " " + change;
+  CutTo(message, kMessageMax);
+  return message;
 }
 
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
   source.file = nullptr;
-  source.bytes = Games().mapped + view.viewStart;
+  source.bytes = Games().mapping.bytes + view.viewStart;
   source.blockPos = 0;
   source.blockEnd = view.viewLength;
   source.inputEnded = false;
@@ -637,7 +660,7 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
 
 const GameEntry& GameWithText(int g) {
   GameEntry& game = GameAt(g);
-  if (Games().mapped == nullptr) return game;
+  if (Games().mapping.bytes == nullptr) return game;
   static GameSource source;
   static GameEntry withText;
   LeftOutCause cause;

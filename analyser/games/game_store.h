@@ -12,6 +12,7 @@
 
 #include "games/game_filters.h"
 #include "support/huge_pages.h"
+#include "support/mapped_file.h"
 
 enum class GameResult : int16_t { Unknown = 0, WhiteWins = 1, Draw = 2, BlackWins = 3 };
 
@@ -76,9 +77,10 @@ struct GameStore {
   // ends no game).
   bool removeAnnotations = false;
   int32_t filteredOut = 0; // games the filter refused in the last load
-  // The mapped games file, when games are kept as views of it.
-  const char* mapped = nullptr;
-  std::size_t mappedSize = 0;
+  // The games file as loaded, and its mapping while games are read from
+  // it (large mode keeps them as views of it).
+  std::string fileName;
+  MappedFile mapping;
   LeftOutGames leftOut;
 };
 
@@ -87,13 +89,20 @@ GameStore& Games();
 // Game g, numbered from 1.
 GameEntry& GameAt(int g);
 // Game g with its text, as the dialogue shows and exports it: a view read
-// and cleaned into a buffer that the next call reuses.
+// and cleaned into a buffer that the next call reuses. What was read of a
+// file that changed is no game of it: GamesFileChange tells, after the read.
 const GameEntry& GameWithText(int g);
+// Why the games can no longer be read from the mapped file: "The games
+// file changed while it was read: NAME shrank from 2514 to 0 bytes" (at most
+// 255 characters); empty while the file is as it was loaded, or not mapped.
+std::string GamesFileChange();
 
 // Reads the named file into the store. On failure returns false with the
 // reason in message (at most 255 characters); message is untouched otherwise.
+// A file that large mode cannot map for want of memory throws std::bad_alloc.
 bool LoadGames(const std::string& name, std::string& message);
-// Releases every text and the table; count becomes 0.
+// Releases every text, the table and the mapping; count becomes 0. The
+// games left out stay, for the report of a load that kept none.
 void FreeGames();
 
 // How a games file is read: the default mode's limits, or large mode's.
@@ -155,8 +164,10 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry);
 // Reads the view of a game into into, with its text, through source, and
 // cleans its annotations; a game that cannot be read gives the cause.
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause);
-// Fills the store from the source, reporting dropped games on the console.
-void ReadAllGames(GameSource& source);
+// Fills the store from the source, reporting dropped games on the console;
+// false, with GamesFileChange() in message and nothing reported, when the
+// mapped file changed while it was read.
+bool ReadAllGames(GameSource& source, std::string& message);
 
 // True when the squeezed line ends a game; gives the token's length and result.
 bool IsTerminatorLine(std::string_view line, int& tokenLength, GameResult& result);

@@ -9,6 +9,7 @@
 #include "games/move_text.h"
 #include "position/position_model.h"
 #include "run/incomplete_report.h"
+#include "run/run_phases.h"
 #include "support/error_reports.h"
 #include "tree/position_table.h"
 #include "vellix.h"
@@ -51,8 +52,10 @@ void ShowLineBoards(int16_t ply, const int32_t* linePositions) {
 void ShowGameBoards(int32_t game) {
   // Before any move is chosen there is no game to show.
   if (game < 1 || game > Games().count) return;
+  const GameEntry& entry = GameWithText(game);
+  if (TellIfGamesFileChanged()) return;
   std::vector<uint8_t> block(kGameBlockBytes, 0);
-  int16_t count = ExtractMoves(MaxPlies, GameWithText(game));
+  int16_t count = ExtractMoves(MaxPlies, entry);
   SetLastIndex(block, count);
   Model().Reset(true);
   PutBoard(block, 0, PackModelBoard());

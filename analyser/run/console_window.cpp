@@ -1,8 +1,11 @@
 #include "run/console_window.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -191,6 +194,30 @@ void SetConsoleTitle(const std::string& title) {
 
 void MarkRunFailed(int exitCode) { TheConsole().failedExitCode = exitCode; }
 
+void GuardStandardStreams() {
+  // A reader gone from the pipe makes a write fail (EPIPE) instead of ending
+  // the program: the exports are written all the same, and the end tells.
+  std::signal(SIGPIPE, SIG_IGN);
+  // A standard stream the caller closed: /dev/null takes its number, so that
+  // no file the run opens is written as standard output; output to a closed
+  // stream is output lost.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+    if (fd == STDOUT_FILENO) std::cout.setstate(std::ios::badbit);
+  }
+}
+
+bool OutputWritten() {
+  Console& c = TheConsole();
+  c.out->flush();
+  return !c.out->fail();
+}
+
 void EndProgram(int exitCode, bool keepOpen) {
   Console& c = TheConsole();
   if (exitCode == 0) exitCode = c.failedExitCode;
@@ -198,7 +225,7 @@ void EndProgram(int exitCode, bool keepOpen) {
   if (keepOpen && OutputIsTerminal() && !c.title.empty()) {
     *c.out << "\033]0;(Inactive " << c.title << ")\007";
   }
-  c.out->flush();
+  if (!OutputWritten() && exitCode == 0) exitCode = kExitOutputNotWritten;
   if (c.endHandler) c.endHandler(exitCode, keepOpen);
   std::exit(exitCode);
 }

@@ -43,12 +43,22 @@ bool TryReadLine(std::string& line, std::size_t limit);
 void SetConsoleTitle(const std::string& title);
 
 // The one way out of the program. keepOpen marks "end and keep the window
-// open": the text stays readable and the title shows "(Inactive ...)".
+// open": the text stays readable and the title shows "(Inactive ...)". A run
+// that would end with 0 but could not write all of its output ends with
+// kExitOutputNotWritten.
 [[noreturn]] void EndProgram(int exitCode, bool keepOpen);
 // Marks the run as failed: from now on it ends with exitCode however it
 // ends (an answer at the failure's own prompts, a quit, closed input), unless
 // a non-zero code is given at the end itself.
 void MarkRunFailed(int exitCode);
+
+// Makes the standard streams safe to use whatever the caller left of them:
+// writes to a pipe whose reader is gone fail instead of ending the program,
+// and a stream closed at the start is taken by /dev/null (closed standard
+// output counts as not written).
+void GuardStandardStreams();
+// Flushes the console and tells whether all of its output could be written.
+bool OutputWritten();
 
 // Test hooks: replace the streams, and the action taken by EndProgram
 // (which must not return; a test handler throws).

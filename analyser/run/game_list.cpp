@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "games/game_filters.h"
 #include "games/game_store.h"
 #include "run/console_window.h"
+#include "run/run_phases.h"
 #include "support/text_utils.h"
 #include "tree/game_arrivals.h"
 
@@ -52,18 +54,24 @@ std::string ListRow(int32_t g) {
                            ResultText(game.result), Tag(tags, "Date"), Tag(tags, "Event"));
 }
 
-void ShowPage(std::span<const GameArrival> games, std::size_t first) {
+// Shows a page of the games; false, once said, when the games file is no
+// longer as it was loaded.
+bool ShowPage(std::span<const GameArrival> games, std::size_t first) {
   const std::size_t last = std::min(games.size(), first + kGamesPerPage);
+  std::vector<std::string> rows;
+  for (std::size_t k = first; k < last; ++k) rows.push_back(ListRow(games[k].game));
+  if (TellIfGamesFileChanged()) return false;
   EndLine();
   WriteText(" Games " + std::to_string(first + 1) + " to " + std::to_string(last) + " of " +
             std::to_string(games.size()));
   EndLine();
   WriteText(FormatGameListRow("Game", "White", "Black", "Result", "Date", "Event"));
   EndLine();
-  for (std::size_t k = first; k < last; ++k) {
-    WriteText(ListRow(games[k].game));
+  for (const std::string& row : rows) {
+    WriteText(row);
     EndLine();
   }
+  return true;
 }
 
 // The game among games whose number in the file is typed; 0 for none.
@@ -92,7 +100,7 @@ std::string FormatGameListRow(const std::string& number, const std::string& whit
 int32_t ListGamesOf(int32_t position) {
   const std::span<const GameArrival> games = ArrivalsAt(Arrivals(), position);
   std::size_t first = 0;
-  ShowPage(games, first);
+  if (!ShowPage(games, first)) return 0;
   for (;;) {
     const bool more = first + kGamesPerPage < games.size();
     WriteText(more ? " (Enter) next page, or type a game number > " : " (Enter) back to the moves, or type a game number > ");
@@ -101,7 +109,7 @@ int32_t ListGamesOf(int32_t position) {
     SqueezeBlanks(answer);
     if (answer.empty() && more) {
       first += kGamesPerPage;
-      ShowPage(games, first);
+      if (!ShowPage(games, first)) return 0;
       continue;
     }
     if (!IsNumber(answer)) return 0;

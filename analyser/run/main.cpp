@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,31 +26,38 @@ constexpr const char* kUsage =
 constexpr const char* kExitCodes =
     "\n"
     "Exit codes: 0 after a normal end, a quit or closed input;\n"
-    "            1 when the games file cannot be loaded;\n"
+    "            1 when the games file cannot be loaded, or changed while read;\n"
     "            2 after an unknown option or a bad option value;\n"
     "            3 when processing is incomplete (a bad move, a full table);\n"
     "            4 after a terminating error;\n"
     "            5 when an export file cannot be written;\n"
+    "            6 when memory asked for was refused;\n"
+    "            7 when standard output could not be written (full, closed);\n"
     "            231 (999) after an error window was shown.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  GuardStandardStreams();
   CommandLineSettings& settings = CommandLine();
   std::string error;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), settings, error)) {
     std::fprintf(stderr, "%s\n", VisibleText(error).c_str());
     return kExitCommandLineError;
   }
-  if (settings.help) {
-    std::fputs(kUsage, stdout);
-    std::fputs(OptionsHelp().c_str(), stdout);
-    std::fputs(kExitCodes, stdout);
-    return 0;
+  if (settings.help || settings.version) {
+    if (settings.help) {
+      WriteText(kUsage);
+      WriteText(OptionsHelp());
+      WriteText(kExitCodes);
+    } else {
+      WriteText("Quarnel 3.3\n");
+    }
+    return OutputWritten() ? kExitNormal : kExitOutputNotWritten;
   }
-  if (settings.version) {
-    std::puts("Quarnel 3.3");
-    return 0;
+  try {
+    RunQuarnel();
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
   }
-  RunQuarnel();
 }

@@ -125,12 +125,30 @@ void EndWithoutGames(const std::string& message) {
   CloseAndEnd();
 }
 
+void EndIfGamesFileChanged() {
+  const std::string change = GamesFileChange();
+  if (change.empty()) return;
+  // What was left out of the bytes read meanwhile is no report of the file.
+  Games().leftOut = LeftOutGames{};
+  FreeGames();
+  EndWithoutGames(change);
+}
+
+bool TellIfGamesFileChanged() {
+  const std::string change = GamesFileChange();
+  if (change.empty()) return false;
+  EndLine();
+  WriteText(" " + change);
+  EndLine();
+  return true;
+}
+
 void ReplayGames() {
   RunState& state = State();
   EndLine();
   WriteText(" ");
   const int16_t plies = Settings().plies;
-  const bool views = Games().mapped != nullptr;
+  const bool views = Games().mapping.bytes != nullptr;
   auto replay = [plies, views](ReplayWork& work, int32_t g, GameReplay& out) {
     if (views) {
       ReplayView(work, g, plies, out);
@@ -164,6 +182,7 @@ void ReplayGames() {
     stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge);
   }
   FinishPhase();
+  EndIfGamesFileChanged();
   Check(stop);
   if (views) Games().count = state.gamesProcessed;
   if (state.unknownResultsSeen) {
@@ -215,7 +234,10 @@ void AnalyseTree() {
   BackSolve(Positions(), Transitions(), State().transitions, Settings().minimumGames, Ratings());
 }
 
-void ScanLoopingGames() { ScanGamesForLoops(Settings().plies); }
+void ScanLoopingGames() {
+  ScanGamesForLoops(Settings().plies);
+  EndIfGamesFileChanged();
+}
 
 void ReleaseTables() {
   ReleaseArrivals(Arrivals());

@@ -5,17 +5,24 @@
 #include "position/position_model.h"
 #include "run/console_window.h"
 #include "run/exit_codes.h"
+#include "run/progress_bar.h"
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "run/startup_dialogue.h"
 #include "support/command_line.h"
 #include "support/error_reports.h"
+#include "support/memory_requests.h"
 #include "support/text_utils.h"
 #include "tree/cycle_detection.h"
 #include "support/table_limits.h"
 
 namespace {
+
+// The phase of the run under way, as the end of a run out of memory names it.
+const char* phaseUnderWay = "Start-up";
+
+void Enter(const char* phase) { phaseUnderWay = phase; }
 
 void StartUp() {
   if (CommandLine().large) Limits() = kLargeLimits;
@@ -61,22 +68,42 @@ void ApplyRunOption() {
 }  // namespace
 
 void RunQuarnel() {
+  Enter("Start-up");
   StartUp();
   RunStartupDialogue();
   OpenExports();
+  Enter("Loading");
   LoadGamesFile();
   ApplyRunOption();
+  Enter("Replay");
   PrepareTables();
   ReplayGames();
   CompleteTables();
+  Enter("Analysis");
   PrintSummary();
   AnalyseTree();
   const bool exporting = ExportsTree(CommandLine());
   if (exporting) {
+    Enter("Export");
     WriteExports();
   } else {
+    Enter("Browser");
     SetPausesWait(true);  // the browser is a conversation whatever answered the start
     BrowseTree();
   }
+  Enter("Shutdown");
   ShutDown(!exporting);
+}
+
+void EndOutOfMemory() {
+  // What the run holds is given back first: the line below needs a little.
+  FreeGames();
+  ReleaseTables();
+  FinishPhase();
+  std::string line = std::string(" Out of memory in the ") + phaseUnderWay + " phase";
+  if (const std::size_t bytes = RefusedMemory(); bytes > 0) line += ": " + std::to_string(bytes) + " bytes asked for";
+  EndLine();
+  WriteText(line);
+  EndLine();
+  EndProgram(kExitOutOfMemory, false);
 }

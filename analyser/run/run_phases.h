@@ -5,6 +5,12 @@
 // Ends a run that has no game to analyse: the games left out and why, the
 // message, then the program ends as a failed load does (exit 1).
 [[noreturn]] void EndWithoutGames(const std::string& message);
+// Ends the run so (exit 1) when the games file changed since it was loaded:
+// what was read of it since is not the file's.
+void EndIfGamesFileChanged();
+// The browser's word when the game it was to read is no longer in the file
+// as loaded: the change on a line of its own, and true.
+bool TellIfGamesFileChanged();
 // Obtains the position slots, the transition table and the move-text table.
 void PrepareTables();
 // Replays every game to the plies setting, entering positions and moves.

@@ -126,7 +126,9 @@ void ShowNoGame() {
 
 void SaveLineAndGame(const Browser& b, int32_t game) {
   if (game < 1) Terminate("LOGIC 4433");
-  SaveLine(LineText(b), &GameWithText(game).text);
+  const GameEntry& entry = GameWithText(game);
+  if (TellIfGamesFileChanged()) return;
+  SaveLine(LineText(b), &entry.text);
 }
 
 // The line, a game (the selected one, or one chosen from the list of games)
@@ -138,8 +140,10 @@ void ShowLineAndGame(const Browser& b, int32_t game, bool openedByG) {
     ShowNoGame();
     return;
   }
+  const GameEntry& entry = GameWithText(game);
+  if (TellIfGamesFileChanged()) return;
   EndLine();
-  WriteText(GameWithText(game).text);
+  WriteText(entry.text);
   EndLine();
   EndLine();
   WriteText(" (Enter) or type s-save, d-display > ");

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <new>
+
+#include "support/memory_requests.h"
 
 template <class T>
 struct HugePageAllocator {
@@ -22,7 +23,7 @@ struct HugePageAllocator {
     if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* p = std::aligned_alloc(kHugePage, rounded);
-    if (p == nullptr) throw std::bad_alloc();
+    if (p == nullptr) RefuseMemory(rounded);
     madvise(p, rounded, MADV_HUGEPAGE);
     return static_cast<T*>(p);
   }

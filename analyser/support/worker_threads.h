@@ -1,21 +1,57 @@
 #pragma once
-// How many threads the parallel phases of a run use.
+// How many threads the parallel phases of a run use, and how they are run:
+// a thread that cannot be started leaves its work to the calling thread, so
+// that a run on fewer threads gives the same result, and an exception of
+// any thread reaches the caller.
+#include <exception>
 #include <functional>
 #include <thread>
 #include <vector>
 
-// Every core, or QUARNEL_THREADS where it is set (to 1 or more).
+// The most threads QUARNEL_THREADS can ask for, whatever the cores.
+constexpr long kMostWorkerThreads = 1024;
+
+// Every core, or QUARNEL_THREADS where it is set (to 1 or more), at most
+// four a core and kMostWorkerThreads.
 int WorkerThreads();
+
+// Starts task on thread; false, with thread untouched, when the system
+// cannot start one.
+bool TryStartThread(std::thread& thread, std::function<void()> task);
+
+// A task run beside the calling thread: on a thread of its own, or at once
+// on the calling one where no thread can be started. Join waits for it and
+// hands on its exception; the destructor waits for it too.
+class SideTask {
+ public:
+  template <class Task>
+  explicit SideTask(Task task) : task_(std::move(task)) {
+    Start();
+  }
+  SideTask(const SideTask&) = delete;
+  SideTask& operator=(const SideTask&) = delete;
+  ~SideTask();
+  void Join();
+
+ private:
+  void Start();
+  void Run();
+
+  std::function<void()> task_;
+  std::thread thread_;
+  std::exception_ptr error_;
+};
 
 // Runs body(part) for parts 0..parts-1 at once, part 0 on the calling
 // thread and each other one on a thread kept waiting from one call to the
 // next; a call made while those threads run another one starts threads of
-// its own. An exception of part 0 reaches the caller once the other parts
-// are done.
+// its own. The parts no thread can be started for run on the calling thread
+// after part 0. The first exception of any part reaches the caller once
+// every part is done.
 void RunParts(int parts, const std::function<void(int)>& body);
 
 // Runs body(part) for parts 0..parts-1, each on a thread of its own (part 0
-// on the calling one).
+// on the calling one) where threads can be started.
 template <class Body>
 void OnParts(int parts, const Body& body) {
   if (parts <= 1) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <span>
-#include <thread>
 
 #include "run/run_state.h"
 #include "support/worker_threads.h"
@@ -126,7 +125,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   // the transitions' as soon as the slots are known, since every slot may
   // bring one new transition at most, the positions' once they are numbered.
   const int64_t room = State().transitions + n;
-  std::thread growingTransitions([&transitions, room] { MakeRoomForTransitions(transitions, room); });
+  SideTask growingTransitions([&transitions, room] { MakeRoomForTransitions(transitions, room); });
   std::atomic<bool> unknown{false};
   OnShards(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.positionsDealt, work.positionsGathered, part, s);
@@ -134,7 +133,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   });
   if (unknown) State().unknownResultsSeen = true;
   NumberInOrder(work.fresh, work.numbers, State().uniquePositions, parts);
-  std::thread growingPositions([&] { MakeRoomForPositions(positions); });
+  SideTask growingPositions([&] { MakeRoomForPositions(positions); });
   for (const auto& unknownTexts : work.unknownTexts) {
     for (const auto& [i, text] : unknownTexts) work.moves[i] = MoveTextCell(transitions, *text);
   }
@@ -160,8 +159,8 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
   });
   NumberInOrder(work.fresh, work.transitionNumbers, State().transitions, parts);
-  growingTransitions.join();
-  growingPositions.join();
+  growingTransitions.Join();
+  growingPositions.Join();
   OnShards(parts, shards, [&](int, std::size_t s) {
     SettleShardPairs(transitions, work.transitionNumbers, s);
     StoreShardRecords(positions, work.numbers, s);

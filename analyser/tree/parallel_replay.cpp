@@ -4,7 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "support/worker_threads.h"
@@ -32,10 +32,7 @@ void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, 
       for (int32_t i = from; i < to; ++i) replay(w, batch.first + i, batch.out[i]);
     }
   };
-  std::vector<std::thread> threads;
-  for (int t = 1; t < workers; ++t) threads.emplace_back(work, std::ref(*works[t]));
-  work(*works[0]);
-  for (std::thread& t : threads) t.join();
+  OnParts(workers, [&](int t) { work(*works[t]); });
 }
 
 }  // namespace
@@ -73,10 +70,10 @@ std::string ReplayInBatches(int32_t count, int threads, PositionHash hash, const
     // own, and a merge on every core leaves the replay the cores it does not
     // keep busy between its steps. A thread alone replays after it merged.
     const bool overlap = threads > 1;
-    std::thread replaying;
-    if (next.count > 0 && overlap) replaying = std::thread([&] { ReplayBatch(works, next, replay, threads - 1); });
+    std::optional<SideTask> replaying;
+    if (next.count > 0 && overlap) replaying.emplace([&] { ReplayBatch(works, next, replay, threads - 1); });
     std::string stop = merge(ready);
-    if (replaying.joinable()) replaying.join();
+    if (replaying) replaying->Join();
     if (!stop.empty()) return stop;
     if (next.count > 0 && !overlap) ReplayBatch(works, next, replay, threads);
     std::swap(ready, next);

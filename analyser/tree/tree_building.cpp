@@ -1,9 +1,8 @@
 #include "tree/tree_building.h"
 
-#include <thread>
-
 #include "games/game_store.h"
 #include "run/run_state.h"
+#include "support/worker_threads.h"
 #include "tree/game_replay.h"
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
@@ -21,9 +20,9 @@ std::string FinishTables() {
     return PositionFaultText(fault);
   // The index is built on a thread of its own while the end transitions,
   // which do not read it, are added.
-  std::thread indexing([] { BuildPositionIndex(Positions()); });
+  SideTask indexing([] { BuildPositionIndex(Positions()); });
   const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
-  indexing.join();
+  indexing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, State().transitions);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "console_capture.h"
 #include "games/game_store.h"
+#include "support/table_limits.h"
 
 namespace {
 
@@ -298,6 +300,37 @@ TEST(LoadGames, FailuresGiveTheirMessage) {
     EXPECT_EQ(Games().count, 0);
     EXPECT_EQ(console.Output(), "");
   }
+}
+
+// Large mode reads nothing but the mapping: a regular file that cannot be
+// mapped (a kernel setting, here) says why, where the default mode reads it.
+TEST(LoadGames, AFileThatCannotBeMappedSaysWhyInLargeMode) {
+  const std::string setting = "/sys/kernel/mm/transparent_hugepage/enabled";
+  if (access(setting.c_str(), R_OK) != 0) GTEST_SKIP() << setting << " is not there to read";
+  ConsoleCapture console;
+  std::string message;
+  Limits() = kLargeLimits;
+  EXPECT_FALSE(LoadGames(setting, message));
+  Limits() = kDefaultLimits;
+  EXPECT_EQ(message, "Could not map " + setting + ": No such device");
+  EXPECT_EQ(Games().count, 0);
+  message.clear();
+  EXPECT_FALSE(LoadGames(setting, message));
+  EXPECT_EQ(message, "No games to get");
+}
+
+// A large-mode load that keeps no game keeps what it left out: the run's
+// end reports it before " No games to get".
+TEST(LoadGames, ALoadThatKeepsNoGameKeepsTheGamesLeftOut) {
+  const std::string path = WriteFixture("none.pgn", "[Event \"x\"]\n\ne4 e5 1-0\n\n[Event \"y\"]\n\n1.e4 e5 1-O\n");
+  ConsoleCapture console;
+  std::string message;
+  Limits() = kLargeLimits;
+  EXPECT_FALSE(LoadGames(path, message));
+  Limits() = kDefaultLimits;
+  EXPECT_EQ(message, "No games to get");
+  EXPECT_EQ(Games().leftOut.read, 2);
+  EXPECT_EQ(Games().leftOut.first.size(), 2u);
 }
 
 TEST(IsTerminatorLine, LastWordMustBeAResultToken) {

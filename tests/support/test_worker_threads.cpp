@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <set>
 #include <stdexcept>
@@ -71,6 +73,67 @@ TEST(OnParts, AnExceptionOfPartZeroWaitsForTheOtherParts) {
   std::atomic<int> total{0};
   OnParts(5, [&](int k) { total += k; });
   EXPECT_EQ(total, 10);
+}
+
+// Whichever part throws, the exception reaches the caller once every part
+// is done, on the kept threads and on a nested call's own.
+TEST(OnParts, AnExceptionOfAnyPartReachesTheCaller) {
+  for (const int thrower : {1, 3}) {
+    std::atomic<int> finished{0};
+    const auto call = [&] {
+      OnParts(4, [&](int k) {
+        if (k == thrower) throw std::runtime_error("refused");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++finished;
+      });
+    };
+    EXPECT_THROW(call(), std::runtime_error) << thrower;
+    EXPECT_EQ(finished, 3) << thrower;
+    finished = 0;
+    OnParts(2, [&](int k) {
+      if (k == 1) {
+        EXPECT_THROW(call(), std::runtime_error);
+      }
+    });
+    EXPECT_EQ(finished, 3) << thrower;
+  }
+}
+
+TEST(SideTask, RunsBesideTheCallerAndHandsOnItsException) {
+  std::atomic<bool> ran{false};
+  SideTask task([&] { ran = true; });
+  task.Join();
+  EXPECT_TRUE(ran);
+  SideTask failing([] { throw std::runtime_error("refused"); });
+  EXPECT_THROW(failing.Join(), std::runtime_error);
+  // Left without a Join, as when the caller throws meanwhile: the task is
+  // waited for, its exception dropped.
+  std::atomic<int> done{0};
+  {
+    SideTask unjoined([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ++done;
+      throw std::runtime_error("dropped");
+    });
+  }
+  EXPECT_EQ(done, 1);
+}
+
+// QUARNEL_THREADS as asked for, up to four a core and the overall bound.
+TEST(WorkerThreads, TheThreadsAskedForAreBounded) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int most = static_cast<int>(std::min<long>(4L * cores, kMostWorkerThreads));
+  const struct {
+    const char* wanted;
+    int threads;
+  } cases[] = {{"1", 1}, {"3", std::min(3, most)}, {"100000", most}, {"99999999999999999999", most},
+               {"0", cores}, {"-4", cores}, {"many", cores}};
+  for (const auto& c : cases) {
+    setenv("QUARNEL_THREADS", c.wanted, 1);
+    EXPECT_EQ(WorkerThreads(), c.threads) << c.wanted;
+  }
+  unsetenv("QUARNEL_THREADS");
+  EXPECT_EQ(WorkerThreads(), cores);
 }
 
 }  // namespace
