@@ -3,9 +3,11 @@
 // the same lines, with the same results; and where both measure the result
 // token alike, with the same moves. A game one keeps and the other loses is
 // a finding. Apart by design, and so kept out: a Ctrl-Z (the default mode's
-// end of input, large mode's blank) and a game whose result is missing where
-// the next game's tags begin (large mode ends it there).
+// end of input, large mode's blank), a game whose result is missing where
+// the next game's tags begin (large mode ends it there) and a tag right
+// after a result on one line (large mode begins the next game there).
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -13,6 +15,7 @@
 #include "games/game_store.h"
 #include "games/move_text.h"
 #include "support/table_limits.h"
+#include "support/text_utils.h"
 
 namespace {
 
@@ -92,6 +95,22 @@ std::vector<Kept> ReadLarge(const std::string& path, const std::vector<Kept>& by
   return kept;
 }
 
+// Whether a tag may begin right after a result token on a line: a
+// character that can end a token, then "[" and a letter.
+bool TagMayFollowAResult(std::string_view bytes) {
+  for (std::size_t at = bytes.find('['); at != std::string_view::npos; at = bytes.find('[', at + 1)) {
+    if (at == 0 || at + 1 >= bytes.size() || std::isalpha(static_cast<unsigned char>(bytes[at + 1])) == 0) continue;
+    int tokenLength = 0;
+    GameResult result;
+    const std::size_t lineStart = bytes.find_last_of("\r\n", at - 1);
+    const std::size_t from = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+    std::string before(bytes.substr(from, at - from));
+    SqueezeBlanks(before);
+    if (IsTerminatorLine(before, tokenLength, result)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -104,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool cutByTags = false;
   const std::vector<Kept> byLarge = ReadLarge(path, byDefault, cutByTags);
   Games().removeAnnotations = false;
-  if (cutByTags) return 0;
+  if (cutByTags || TagMayFollowAResult(bytes)) return 0;
   Require(byDefault.size() == byLarge.size(), "the two readings keep a different number of games");
   for (std::size_t k = 0; k < byDefault.size(); ++k) {
     Require(byDefault[k].line == byLarge[k].line, "the two readings keep different games");

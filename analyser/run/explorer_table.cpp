@@ -1,5 +1,6 @@
 #include "run/explorer_table.h"
 
+#include <optional>
 #include <string_view>
 
 #include "run/console_window.h"
@@ -22,7 +23,7 @@ std::string Share(int64_t part, int64_t whole) {
   return whole > 0 ? FormatReal(100.0 * static_cast<double>(part) / static_cast<double>(whole), 0, 1) : "";
 }
 
-std::string Whole(bool known, double value) { return known ? FormatReal(value, 0, 0) : ""; }
+std::string Whole(std::optional<double> value) { return value ? FormatReal(*value, 0, 0) : ""; }
 
 // The candidate of the games that went to position to (0: that ended at the
 // position shown, as the end of the line does); 0 when there is none.
@@ -82,21 +83,16 @@ void PrintExplorerHeader() {
 
 std::string FormatExplorerRow(const std::string& number, const std::string& move, const MoveGames& m,
                               int64_t positionGames) {
-  double elo = 0.0;
-  double performance = 0.0;
-  double year = 0.0;
-  const bool hasElo = MeanElo(m, elo);
-  const bool hasPerformance = Performance(m, performance);
-  const bool hasYear = MeanYear(m, year);
+  const MoveMeans means = MeansOf(m);
   std::string row = RightAligned(number, kNumberWidth) + Column(move, kMoveWidth);
   row += Column(std::to_string(m.games), kGamesWidth);
   row += Column(Share(m.games, positionGames), kShareWidth);
   row += Column(Share(m.whiteWins, m.games), kShareWidth);
   row += Column(Share(m.draws, m.games), kShareWidth);
   row += Column(Share(m.blackWins, m.games), kShareWidth);
-  row += Column(Whole(hasElo, elo), kMeanWidth);
-  row += Column(Whole(hasPerformance, performance), kMeanWidth);
-  row += Column(Whole(hasYear, year), kMeanWidth);
+  row += Column(Whole(means.elo), kMeanWidth);
+  row += Column(Whole(means.performance), kMeanWidth);
+  row += Column(Whole(means.year), kMeanWidth);
   TrimRight(row);
   return row;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "position/standard_notation.h"
 #include "run/run_state.h"
@@ -25,7 +26,7 @@ struct Waiting {
 };
 
 // A mean with one decimal, or an empty cell where no game gives one.
-std::string MeanText(bool known, double value) { return known ? FormatReal(value, 0, 1) : std::string(); }
+std::string MeanText(std::optional<double> mean) { return mean ? FormatReal(*mean, 0, 1) : std::string(); }
 
 // The games of the position that played the move, by game; none where no
 // game played it at its first arrival there.
@@ -36,21 +37,16 @@ MoveGames GamesOfMove(const std::vector<MoveGames>& moves, int32_t destination) 
 
 void WriteRow(std::FILE* out, const std::string& fen, const KeptMove& move, const MoveGames& games) {
   const Candidate& c = move.candidate;
-  double elo = 0.0;
-  double performance = 0.0;
-  double year = 0.0;
-  const bool hasElo = MeanElo(games, elo);
-  const bool hasPerformance = Performance(games, performance);
-  const bool hasYear = MeanYear(games, year);
+  const MoveMeans means = MeansOf(games);
   const std::string cells[] = {fen,
                                move.san,
                                std::to_string(games.games),
                                std::to_string(games.whiteWins),
                                std::to_string(games.draws),
                                std::to_string(games.blackWins),
-                               MeanText(hasElo, elo),
-                               MeanText(hasPerformance, performance),
-                               MeanText(hasYear, year),
+                               MeanText(means.elo),
+                               MeanText(means.performance),
+                               MeanText(means.year),
                                CountText(c.occurrences, 0),
                                CountText(c.whiteWins, 0),
                                CountText(c.draws, 0),

@@ -77,21 +77,14 @@ MoveGames TotalOf(const std::vector<MoveGames>& moves) {
   return total;
 }
 
-bool MeanElo(const MoveGames& move, double& elo) {
-  if (move.eloGames == 0) return false;
-  elo = static_cast<double>(move.eloSum) / static_cast<double>(move.eloGames);
-  return true;
-}
-
-bool Performance(const MoveGames& move, double& performance) {
-  if (move.ratedGames == 0) return false;
-  const auto games = static_cast<double>(move.ratedGames);
-  performance = static_cast<double>(move.opponentEloSum) / games + 400.0 * static_cast<double>(move.ratedScore) / games;
-  return true;
-}
-
-bool MeanYear(const MoveGames& move, double& year) {
-  if (move.datedGames == 0) return false;
-  year = static_cast<double>(move.yearSum) / static_cast<double>(move.datedGames);
-  return true;
+MoveMeans MeansOf(const MoveGames& move) {
+  MoveMeans means;
+  if (move.eloGames > 0) means.elo = static_cast<double>(move.eloSum) / static_cast<double>(move.eloGames);
+  if (move.ratedGames > 0) {
+    const auto games = static_cast<double>(move.ratedGames);
+    means.performance = static_cast<double>(move.opponentEloSum) / games +
+                        400.0 * static_cast<double>(move.ratedScore) / games;
+  }
+  if (move.datedGames > 0) means.year = static_cast<double>(move.yearSum) / static_cast<double>(move.datedGames);
+  return means;
 }

@@ -4,6 +4,7 @@
 // played there, with their results, the rating of the player who made the
 // move, that player's performance and the year, from the games' tags.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct MoveGames {
@@ -31,7 +32,11 @@ std::vector<MoveGames> MovesByGames(int32_t position);
 // All of them together: the position's games.
 MoveGames TotalOf(const std::vector<MoveGames>& moves);
 
-// The means, false where no game gives one.
-bool MeanElo(const MoveGames& move, double& elo);
-bool Performance(const MoveGames& move, double& performance);
-bool MeanYear(const MoveGames& move, double& year);
+// The means of a move's games: the mover's rating, performance and the
+// year, each empty where no game gives it.
+struct MoveMeans {
+  std::optional<double> elo;
+  std::optional<double> performance;
+  std::optional<double> year;
+};
+MoveMeans MeansOf(const MoveGames& move);
