@@ -34,7 +34,9 @@ await() {
 browse_after() {
   local change=$1 want=$2
   cp "$data/browser_small.pgn" small.pgn
-  rm -f in && mkfifo in
+  # No output of the case before may be taken for this run's: the run
+  # empties out only once it has opened its input.
+  rm -f in out && mkfifo in
   "$program" --large < in > out 2>&1 &
   pid=$!
   exec 3> in
