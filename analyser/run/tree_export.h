@@ -63,9 +63,10 @@ struct KeptPosition {
 // Calls visit once for each position whose moves the exports write, with
 // its kept moves: breadth first from the starting position through kept
 // moves, so that a position is met first at the fewest plies, and to the
-// plies of the run from there.
+// plies of the run from there. The walk goes on along the moves visit
+// leaves in the list, moves it adds included.
 void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
-                        const std::function<void(const KeptPosition&, const std::vector<KeptMove>&)>& visit);
+                        const std::function<void(const KeptPosition&, std::vector<KeptMove>&)>& visit);
 // The result of a game whose main line ends in state: "1-0" or "0-1" where
 // the side to move is mated there, "*" otherwise.
 std::string ResultOfMate(PositionModel& model, const PlayState& state);

@@ -35,7 +35,7 @@ std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlaySt
 }
 
 void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
-                        const std::function<void(const KeptPosition&, const std::vector<KeptMove>&)>& visit) {
+                        const std::function<void(const KeptPosition&, std::vector<KeptMove>&)>& visit) {
   const int16_t lastPly = ExportPlies();
   // The queue holds positions, not lines, and each position is taken once.
   std::vector<bool> seen(static_cast<std::size_t>(State().uniquePositions) + 2, false);
@@ -46,7 +46,7 @@ void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
   while (!queue.empty()) {
     const KeptPosition p = std::move(queue.front());
     queue.pop_front();
-    const std::vector<KeptMove> moves = KeptMoves(model, p.node, p.state, p.quiet, leftOut);
+    std::vector<KeptMove> moves = KeptMoves(model, p.node, p.state, p.quiet, leftOut);
     visit(p, moves);
     if (p.ply >= lastPly) continue;
     for (const KeptMove& move : moves) {

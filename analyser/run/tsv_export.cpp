@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <deque>
 #include <optional>
 
 #include "position/standard_notation.h"
@@ -15,15 +14,6 @@
 #include "tree/position_table.h"
 
 namespace {
-
-// A position waiting for its moves to be written.
-struct Waiting {
-  int32_t node;      // order number
-  int32_t position;  // position number
-  int16_t ply;   // of the moves from it
-  PlayState state;
-  int32_t quiet;
-};
 
 // A mean with one decimal, or an empty cell where no game gives one.
 std::string MeanText(std::optional<double> mean) { return mean ? FormatReal(*mean, 0, 1) : std::string(); }
@@ -70,7 +60,7 @@ bool StandsOn(const PositionModel& model, int32_t ply, int32_t position) {
 // arrival there, replayed up to that arrival: the game's own castling and
 // en passant rights, where the walk arrived with others. False when no
 // game played the move so.
-bool WhereAGamePlayed(PositionModel& model, int32_t from, int32_t to, Waiting& at) {
+bool WhereAGamePlayed(PositionModel& model, int32_t from, int32_t to, KeptPosition& at) {
   const std::span<const GameArrival> arrivals = ArrivalsAt(Arrivals(), from);
   const auto played = std::find_if(arrivals.begin(), arrivals.end(), [to](const GameArrival& a) { return a.to == to; });
   if (played == arrivals.end()) return false;
@@ -103,49 +93,40 @@ ExportCounts WriteTreeTsv(std::FILE* out) {
       out);
   ExportCounts counts;
   PositionModel model;
-  const int16_t lastPly = ExportPlies();
-  // Breadth first, so that a position is first met at the fewest plies; the
-  // queue holds positions, not lines, and each position is taken once.
-  std::vector<bool> seen(static_cast<std::size_t>(State().uniquePositions) + 2, false);
-  std::deque<Waiting> queue;
-  queue.push_back(Waiting{1, 1, 1, model.SaveState(), 0});
-  seen[1] = true;
-  while (!queue.empty()) {
-    const Waiting w = std::move(queue.front());
-    queue.pop_front();
-    const std::vector<MoveGames> games = MovesByGames(w.position);
-    auto write = [&](const Waiting& at, const KeptMove& move) {
-      WriteRow(out, FenText(at.state, at.quiet), move, GamesOfMove(games, move.candidate.destination));
-      ++counts.moves;
-      const auto next = static_cast<std::size_t>(move.candidate.toOrder);
-      if (w.ply < lastPly && !seen[next]) {
-        seen[next] = true;
-        queue.push_back(Waiting{move.candidate.toOrder, move.candidate.destination, static_cast<int16_t>(w.ply + 1),
-                                move.after, move.quietAfter});
-      }
-    };
-    int64_t unplayable = 0;
-    const std::vector<KeptMove> moves = KeptMoves(model, w.node, w.state, w.quiet, unplayable);
-    for (const KeptMove& move : moves) write(w, move);
-    if (unplayable == 0) continue;
-    // A move the walk's rights do not allow here is written under the
-    // position as a game that played it stood there.
-    Candidates list;
-    GatherCandidates(w.node, list);
-    for (int32_t v = 1; v <= list.count; ++v) {
-      const int32_t to = list.entries[v].destination;
-      const bool written =
-          std::any_of(moves.begin(), moves.end(), [to](const KeptMove& m) { return m.candidate.destination == to; });
-      Waiting where = w;
-      if (written || !WhereAGamePlayed(model, w.position, to, where)) continue;
-      int64_t elsewhere = 0;
-      for (const KeptMove& move : KeptMoves(model, w.node, where.state, where.quiet, elsewhere)) {
-        if (move.candidate.destination != to) continue;
-        write(where, move);
-        --unplayable;
+  PositionModel elsewhereModel;
+  int64_t leftOutBefore = 0;
+  VisitKeptPositions(model, counts.leftOut, [&](const KeptPosition& p, std::vector<KeptMove>& moves) {
+    const std::vector<MoveGames> games = MovesByGames(p.position);
+    const std::string fen = FenText(p.state, p.quiet);
+    for (const KeptMove& move : moves) WriteRow(out, fen, move, GamesOfMove(games, move.candidate.destination));
+    counts.moves += static_cast<int64_t>(moves.size());
+    const int64_t unplayable = counts.leftOut - leftOutBefore;
+    if (unplayable > 0) {
+      // A move the walk's rights do not allow here is written under the
+      // position as a game that played it stood there, and followed.
+      const std::size_t played = moves.size();
+      Candidates list;
+      GatherCandidates(p.node, list);
+      for (int32_t v = 1; v <= list.count; ++v) {
+        const int32_t to = list.entries[v].destination;
+        const auto first = moves.begin();
+        const auto last = first + static_cast<std::ptrdiff_t>(played);
+        KeptPosition where = p;
+        if (std::any_of(first, last, [to](const KeptMove& m) { return m.candidate.destination == to; }) ||
+            !WhereAGamePlayed(elsewhereModel, p.position, to, where)) {
+          continue;
+        }
+        int64_t elsewhere = 0;
+        for (KeptMove& move : KeptMoves(elsewhereModel, p.node, where.state, where.quiet, elsewhere)) {
+          if (move.candidate.destination != to) continue;
+          WriteRow(out, FenText(where.state, where.quiet), move, GamesOfMove(games, to));
+          ++counts.moves;
+          --counts.leftOut;
+          moves.push_back(std::move(move));
+        }
       }
     }
-    counts.leftOut += unplayable;
-  }
+    leftOutBefore = counts.leftOut;
+  });
   return counts;
 }
