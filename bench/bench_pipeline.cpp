@@ -19,6 +19,7 @@
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
 #include "tree/tree_building.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 bool RunPipeline(const std::string& file, int16_t plies, PhaseTimes& times) {
   using Clock = std::chrono::steady_clock;
   State() = RunState{};
+  Counts() = TreeCounts{};
   ClearCycleState(Cycles());
   auto start = Clock::now();
   std::string message;
@@ -69,8 +71,8 @@ bool RunPipeline(const std::string& file, int16_t plies, PhaseTimes& times) {
 
   start = Clock::now();
   if (complete) {
-    DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
-    BackSolve(Positions(), Transitions(), State().transitions, 5, Ratings());
+    DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions);
+    BackSolve(Positions(), Transitions(), Counts().transitions, 5, Ratings());
   }
   times.analysis += Seconds(start);
 
@@ -90,8 +92,8 @@ void Pipeline(benchmark::State& state, const std::string& file, int16_t plies) {
     std::istringstream enter(std::string(16, '\n'));
     SetConsoleStreams(&enter, &console);
     if (!RunPipeline(file, plies, times)) state.SkipWithError("a table overflowed");
-    positions = State().uniquePositions;
-    transitions = State().transitions;
+    positions = Counts().uniquePositions;
+    transitions = Counts().transitions;
     console.str("");
   }
   SetConsoleStreams(nullptr, nullptr);

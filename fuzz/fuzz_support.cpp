@@ -20,6 +20,7 @@
 #include "run/run_state.h"
 #include "support/error_reports.h"
 #include "tree/cycle_detection.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void ResetRun() {
   ClearCycleState(Cycles());
   Settings() = RunSettings{};
   State() = RunState{};
+  Counts() = TreeCounts{};
   TakeIoResult();
   DisposePositionModel();
   CreatePositionModel();

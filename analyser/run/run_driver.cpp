@@ -16,6 +16,7 @@
 #include "support/text_utils.h"
 #include "tree/cycle_detection.h"
 #include "support/table_limits.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void StartUp() {
   CreateErrorReporter();
   CreatePositionModel();
   State() = RunState{};
+  Counts() = TreeCounts{};
   ClearCycleState(Cycles());
 }
 

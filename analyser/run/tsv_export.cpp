@@ -13,6 +13,7 @@
 #include "tree/game_arrivals.h"
 #include "tree/game_statistics.h"
 #include "tree/position_table.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ ExportCounts WriteTreeTsv(std::FILE* out) {
   const int16_t lastPly = ExportPlies();
   // Breadth first, so that a position is first met at the fewest plies; the
   // queue holds positions, not lines, and each position is taken once.
-  std::vector<bool> seen(static_cast<std::size_t>(State().uniquePositions) + 2, false);
+  std::vector<bool> seen(static_cast<std::size_t>(Counts().uniquePositions) + 2, false);
   std::deque<Waiting> queue;
   queue.push_back(Waiting{1, 1, 1, model.SaveState(), 0});
   seen[1] = true;

@@ -4,6 +4,7 @@
 
 #include "../console_capture.h"
 #include "graph_builder.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST(Combine, MaximumForWhiteMinimumForBlack) {
 
 void Solve(int16_t minimum) {
   ConsoleCapture console;
-  DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
-  BackSolve(Positions(), Transitions(), State().transitions, minimum, Ratings());
+  DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions);
+  BackSolve(Positions(), Transitions(), Counts().transitions, minimum, Ratings());
 }
 
 double RatingOf(int16_t k) { return Ratings().entries[k].rating; }

@@ -8,6 +8,7 @@
 #include "../console_capture.h"
 #include "graph_builder.h"
 #include "tree/looping_games.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-void Detect() { DetectCycles(Cycles(), Positions(), Transitions(), State().transitions); }
+void Detect() { DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions); }
 
 TEST(DetectCycles, TranspositionsOrderInOneAttempt) {
   // 1 start; 2 and 3 after its two moves; 4 reached from both; 5 the end marker.
@@ -25,7 +26,7 @@ TEST(DetectCycles, TranspositionsOrderInOneAttempt) {
   ConsoleCapture console;
   EXPECT_EQ(console.Run(Detect), -1);
   EXPECT_EQ(console.Output(), "");
-  EXPECT_EQ(State().transitions, 5);
+  EXPECT_EQ(Counts().transitions, 5);
   EXPECT_EQ(Cycles().count, 0);
   ExpectValidOrder();
   EXPECT_EQ(Positions().index[5].order, 5);
@@ -104,13 +105,13 @@ TEST(DetectCycles, GivesUpAfterTheLastAttempt) {
   EXPECT_EQ(Occurrences(out, " Alternative: close window, restart & run loop detection, eg., '24,5 L'\n"),
             kMaxAttempts - 2);
   EXPECT_FALSE(Cycles().aborted);
-  EXPECT_EQ(State().transitions, static_cast<int16_t>(edges.size()));
+  EXPECT_EQ(Counts().transitions, static_cast<int16_t>(edges.size()));
   // What the rest of the analysis then reads stays within the tables.
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  for (int16_t t = 1; t <= Counts().transitions; ++t) {
     const Transition& tr = Transitions().records[t];
     EXPECT_TRUE(tr.fromOrder >= 0 && tr.fromOrder <= loop + 2 && tr.toOrder >= 0 && tr.toOrder <= loop + 2);
   }
-  BackSolve(Positions(), Transitions(), State().transitions, 1, Ratings());
+  BackSolve(Positions(), Transitions(), Counts().transitions, 1, Ratings());
   EXPECT_EQ(Ratings().entries.size(), static_cast<std::size_t>(loop + 3));
 }
 
@@ -164,9 +165,9 @@ TEST(DetectCycles, LargeModeBeyondTheDefaultTableBreaksEveryRepetitionAtOnce) {
   ConsoleCapture console;
   EXPECT_EQ(console.Run(Detect), -1);
   EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
-  EXPECT_EQ(State().transitions, line + 1);
-  EXPECT_EQ(Transitions().records[State().transitions].from, line + 1);
-  EXPECT_EQ(Transitions().records[State().transitions].to, line + 2);
+  EXPECT_EQ(Counts().transitions, line + 1);
+  EXPECT_EQ(Transitions().records[Counts().transitions].from, line + 1);
+  EXPECT_EQ(Transitions().records[Counts().transitions].to, line + 2);
   ExpectValidOrder();
   EXPECT_EQ(Cycles().count, line - 1 + 1);  // positions 3..7001, then 0
 }
@@ -210,7 +211,7 @@ auto AnalyseOn(const char* threads, const std::vector<Tally>& tallies, const std
   console.Run(Detect);
   std::vector<int32_t> orders;
   for (const PositionIndexEntry& e : Positions().index) orders.push_back(e.order);
-  BackSolve(Positions(), Transitions(), State().transitions, 2, Ratings());
+  BackSolve(Positions(), Transitions(), Counts().transitions, 2, Ratings());
   unsetenv("QUARNEL_THREADS");
   std::vector<int32_t> depths;
   for (const PositionIndexEntry& e : Positions().index) depths.push_back(e.order);

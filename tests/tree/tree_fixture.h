@@ -14,9 +14,11 @@
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
 #include "tree/tree_building.h"
+#include "tree/tree_counts.h"
 
 inline void StartFreshRun() {
   State() = RunState{};
+  Counts() = TreeCounts{};
   PreparePositions(Positions());
   PrepareTransitions(Transitions());
   ClearCycleState(Cycles());
@@ -52,7 +54,7 @@ inline std::string BuildTables(int16_t plies) {
 // The transitions leaving the position with the given order number, in table order.
 inline std::vector<Transition> MovesFrom(int16_t order) {
   std::vector<Transition> moves;
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  for (int16_t t = 1; t <= Counts().transitions; ++t) {
     if (Transitions().records[t].fromOrder == order) moves.push_back(Transitions().records[t]);
   }
   return moves;
