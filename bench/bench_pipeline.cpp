@@ -12,6 +12,7 @@
 #include <string>
 
 #include "games/game_store.h"
+#include "run/console_reports.h"
 #include "run/console_window.h"
 #include "run/run_state.h"
 #include "tree/cycle_detection.h"
@@ -91,12 +92,14 @@ void Pipeline(benchmark::State& state, const std::string& file, int16_t plies) {
   for (auto _ : state) {
     std::istringstream enter(std::string(16, '\n'));
     SetConsoleStreams(&enter, &console);
+    SetReportSink(&ConsoleReports());
     if (!RunPipeline(file, plies, times)) state.SkipWithError("a table overflowed");
     positions = Counts().uniquePositions;
     transitions = Counts().transitions;
     console.str("");
   }
   SetConsoleStreams(nullptr, nullptr);
+  SetReportSink(nullptr);
   const double runs = static_cast<double>(state.iterations());
   state.counters["load_ms"] = 1000 * times.load / runs;
   state.counters["replay_ms"] = 1000 * times.replay / runs;

@@ -3,6 +3,7 @@
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "position/position_model.h"
+#include "run/console_reports.h"
 #include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/progress_bar.h"
@@ -26,6 +27,7 @@ const char* phaseUnderWay = "Start-up";
 void Enter(const char* phase) { phaseUnderWay = phase; }
 
 void StartUp() {
+  SetReportSink(&ConsoleReports());
   if (CommandLine().large) Limits() = kLargeLimits;
   SetConsoleGeometry();
   CreateErrorReporter();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../console_capture.h"
+#include "../report_capture.h"
 #include "graph_builder.h"
 #include "tree/tree_counts.h"
 
@@ -46,7 +46,7 @@ TEST(Combine, MaximumForWhiteMinimumForBlack) {
 }
 
 void Solve(int16_t minimum) {
-  ConsoleCapture console;
+  ReportCapture console;
   DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions);
   BackSolve(Positions(), Transitions(), Counts().transitions, minimum, Ratings());
 }

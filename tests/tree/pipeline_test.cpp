@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../console_capture.h"
+#include "../report_capture.h"
 #include "graph_builder.h"
 #include "tree/tree_counts.h"
 
@@ -27,8 +27,8 @@ TEST(Pipeline, London1851AtTwentyFourPlies) {
   EXPECT_EQ(Counts().uniquePositions, 4228);
   EXPECT_EQ(Counts().uniqueTextMoves, 413);
   EXPECT_EQ(Counts().transitions, 4525);
-  ConsoleCapture console;
-  ASSERT_EQ(console.Run([] { Analyse(5); }), -1);
+  ReportCapture console;
+  ASSERT_TRUE(console.Run([] { Analyse(5); }));
   EXPECT_EQ(console.Output(), "");
 
   const Candidate expected[] = {{"e4", 185, 198, 37, 194, -0.71}, {"d4", 21, 42, 14, 37, -1.00},
@@ -61,8 +61,8 @@ TEST(Pipeline, RealRepetitionsAreBrokenUntilAnOrderExists) {
   LoadCollection(DataFile("WorldChamp1886.pgn"));
   ASSERT_EQ(BuildTables(400), "");
   const int16_t recorded = Counts().transitions;
-  ConsoleCapture console(std::string(20, '\n'));
-  ASSERT_EQ(console.Run([] { Analyse(5); }), -1);
+  ReportCapture console(std::string(20, '\n'));
+  ASSERT_TRUE(console.Run([] { Analyse(5); }));
   EXPECT_NE(console.Output().find("restarting Analysis"), std::string::npos);
   EXPECT_GT(Cycles().count, 0);
   EXPECT_LT(Counts().transitions, recorded);

@@ -1,0 +1,24 @@
+#include "support/report_sink.h"
+
+namespace {
+
+class SilentSink final : public ReportSink {
+public:
+  void Text(std::string_view) override {}
+  void Alert() override {}
+  void Pause(std::string_view) override {}
+  void StartPhase(std::string_view, uint64_t, ProgressUnit) override {}
+  void Advance(uint64_t, uint64_t) override {}
+  void FinishPhase() override {}
+};
+
+ReportSink* current = nullptr;
+
+}  // namespace
+
+ReportSink& Reports() {
+  static SilentSink silent;
+  return current != nullptr ? *current : silent;
+}
+
+void SetReportSink(ReportSink* sink) { current = sink; }

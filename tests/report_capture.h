@@ -1,0 +1,48 @@
+#pragma once
+// A recorder of what the lower floors report, for one test: the text as the
+// console would show it (a beep as character 7, a pause as its prompt).
+// Every pause is answered, or, given a script of lines, one a line: a pause
+// past the script's end ends the run, as closed input does.
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "support/report_sink.h"
+
+struct ReportEnded {};
+
+class ReportCapture final : public ReportSink {
+public:
+  ReportCapture() { SetReportSink(this); }
+  explicit ReportCapture(const std::string& answers) : scripted_(true), answers_(answers) { SetReportSink(this); }
+  ~ReportCapture() override { SetReportSink(nullptr); }
+  ReportCapture(const ReportCapture&) = delete;
+  ReportCapture& operator=(const ReportCapture&) = delete;
+
+  std::string Output() const { return out_; }
+  // Runs f; false when a pause found no answer left.
+  bool Run(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const ReportEnded&) {
+      return false;
+    }
+    return true;
+  }
+
+  void Text(std::string_view text) override { out_ += text; }
+  void Alert() override { out_ += '\a'; }
+  void Pause(std::string_view prompt) override {
+    out_ += prompt;
+    std::string line;
+    if (scripted_ && !std::getline(answers_, line)) throw ReportEnded{};
+  }
+  void StartPhase(std::string_view, uint64_t, ProgressUnit) override {}
+  void Advance(uint64_t, uint64_t) override {}
+  void FinishPhase() override {}
+
+private:
+  bool scripted_ = false;
+  std::istringstream answers_;
+  std::string out_;
+};
