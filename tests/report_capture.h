@@ -2,7 +2,8 @@
 // A recorder of what the lower floors report, for one test: the text as the
 // console would show it (a beep as character 7, a pause as its prompt).
 // Every pause is answered, or, given a script of lines, one a line: a pause
-// past the script's end ends the run, as closed input does.
+// past the script's end ends the run, as closed input does. A failure is
+// kept apart and ends the run.
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,7 +21,9 @@ public:
   ReportCapture& operator=(const ReportCapture&) = delete;
 
   std::string Output() const { return out_; }
-  // Runs f; false when a pause found no answer left.
+  // Why the run failed; empty while it has not.
+  const std::string& Failure() const { return failure_; }
+  // Runs f; false when it ended the run (a failure, a pause without answer).
   bool Run(const std::function<void()>& f) {
     try {
       f();
@@ -40,9 +43,18 @@ public:
   void StartPhase(std::string_view, uint64_t, ProgressUnit) override {}
   void Advance(uint64_t, uint64_t) override {}
   void FinishPhase() override {}
+  [[noreturn]] void TerminatingError(std::string_view text) override {
+    failure_ = text;
+    throw ReportEnded{};
+  }
+  [[noreturn]] void ErrorWindow(std::string_view text) override {
+    failure_ = text;
+    throw ReportEnded{};
+  }
 
 private:
   bool scripted_ = false;
   std::istringstream answers_;
   std::string out_;
+  std::string failure_;
 };

@@ -1,6 +1,8 @@
 #include "run/console_reports.h"
 
 #include "run/console_window.h"
+#include "run/error_window.h"
+#include "run/exit_codes.h"
 #include "run/progress_bar.h"
 #include "run/prompt_helpers.h"
 
@@ -20,6 +22,11 @@ public:
   }
   void Advance(uint64_t units, uint64_t games) override { Progress().Advance(units, games); }
   void FinishPhase() override { ::FinishPhase(); }
+  [[noreturn]] void TerminatingError(std::string_view text) override { HaltOnTerminatingError(std::string(text)); }
+  [[noreturn]] void ErrorWindow(std::string_view text) override {
+    ShowErrorWindow(std::string(text));
+    EndProgram(kExitErrorWindow, true);
+  }
 };
 
 }  // namespace

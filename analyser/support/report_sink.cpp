@@ -1,5 +1,8 @@
 #include "support/report_sink.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 class SilentSink final : public ReportSink {
@@ -10,6 +13,8 @@ public:
   void StartPhase(std::string_view, uint64_t, ProgressUnit) override {}
   void Advance(uint64_t, uint64_t) override {}
   void FinishPhase() override {}
+  [[noreturn]] void TerminatingError(std::string_view text) override { throw std::runtime_error(std::string(text)); }
+  [[noreturn]] void ErrorWindow(std::string_view text) override { throw std::runtime_error(std::string(text)); }
 };
 
 ReportSink* current = nullptr;

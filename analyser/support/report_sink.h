@@ -1,7 +1,7 @@
 #pragma once
 // What reading, replay and analysis tell the person running them: notices,
-// errors, lists, the progress of a long phase, and the pauses that person
-// ends. run/ speaks them on the console; a test records them; a worker
+// errors, lists, the progress of a long phase, the pauses that person
+// ends, and the failures that end the run. run/ speaks them on the console; a test records them; a worker
 // process may log them. The lower floors write nothing themselves.
 #include <cstdint>
 #include <string_view>
@@ -24,10 +24,16 @@ public:
   virtual void StartPhase(std::string_view label, uint64_t total, ProgressUnit unit) = 0;
   virtual void Advance(uint64_t units, uint64_t games = 0) = 0;
   virtual void FinishPhase() = 0;
+  // A failure the run cannot go past, text saying why (the console lets the
+  // person halt, or read it again in the error window). Does not return.
+  [[noreturn]] virtual void TerminatingError(std::string_view text) = 0;
+  // A failed file step, shown in the error window. Does not return.
+  [[noreturn]] virtual void ErrorWindow(std::string_view text) = 0;
 };
 
-// Where the run's reports go; until a sink is set, they go nowhere and
-// pauses do not wait, as in a plain library call.
+// Where the run's reports go; until a sink is set, they go nowhere, pauses
+// do not wait and a failure throws std::runtime_error, as in a plain
+// library call.
 ReportSink& Reports();
 // nullptr sets back the one that says nothing.
 void SetReportSink(ReportSink* sink);
