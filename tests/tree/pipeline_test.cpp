@@ -82,9 +82,10 @@ TEST(Pipeline, RealRepetitionsAreBrokenUntilAnOrderExists) {
 TEST(Pipeline, CapablancaFillsTheTransitionTable) {
   StartFreshRun();
   LoadCollection(DataFile("Capablanca.pgn"));
-  EXPECT_EQ(BuildTables(24), "Too many Position ties. Limit is 6500");
+  int32_t entered = 0;
+  EXPECT_EQ(BuildTables(24, &entered), "Too many Position ties. Limit is 6500");
   EXPECT_EQ(Counts().transitions, 6501);
-  EXPECT_LT(State().gamesProcessed, Games().count);
+  EXPECT_LT(entered, Games().count);
 }
 
 TEST(Pipeline, ResultsCountAtTheLastReplayedPosition) {
