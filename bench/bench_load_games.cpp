@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "games/game_store.h"
+#include "run/console_reports.h"
 #include "run/console_window.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::string BuildCollection() {
   std::ostringstream quiet;
   std::istringstream enter("\n");
   SetConsoleStreams(&enter, &quiet);
+  SetReportSink(&ConsoleReports());
   for (const char* file : files) {
     std::string message;
     if (!LoadGames(std::string(QUARNEL_TEST_DATA) + "/" + file, message)) continue;
@@ -33,6 +35,7 @@ std::string BuildCollection() {
     FreeGames();
   }
   SetConsoleStreams(nullptr, nullptr);
+  SetReportSink(nullptr);
   std::string collection;
   for (int g = 0; g < MaxGames && !games.empty(); ++g) collection += games[g % games.size()] + "\n\n";
   return collection;
@@ -53,6 +56,7 @@ void BM_LoadGames(benchmark::State& state) {
   for (auto _ : state) {
     std::istringstream enter("\n");  // answers the pause after the 4000th game
     SetConsoleStreams(&enter, &quiet);
+    SetReportSink(&ConsoleReports());
     std::string message;
     bool loaded = LoadGames(path, message);
     benchmark::DoNotOptimize(loaded);
@@ -61,6 +65,7 @@ void BM_LoadGames(benchmark::State& state) {
     quiet.str("");
   }
   SetConsoleStreams(nullptr, nullptr);
+  SetReportSink(nullptr);
   state.SetBytesProcessed(state.iterations() * std::filesystem::file_size(path));
 }
 BENCHMARK(BM_LoadGames)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "games/game_store.h"
+#include "run/console_reports.h"
 #include "run/console_window.h"
 #include "run/run_state.h"
 #include "tree/cycle_detection.h"
@@ -19,6 +20,7 @@
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
 #include "tree/tree_building.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 bool RunPipeline(const std::string& file, int16_t plies, PhaseTimes& times) {
   using Clock = std::chrono::steady_clock;
   State() = RunState{};
+  Counts() = TreeCounts{};
   ClearCycleState(Cycles());
   auto start = Clock::now();
   std::string message;
@@ -69,8 +72,8 @@ bool RunPipeline(const std::string& file, int16_t plies, PhaseTimes& times) {
 
   start = Clock::now();
   if (complete) {
-    DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
-    BackSolve(Positions(), Transitions(), State().transitions, 5, Ratings());
+    DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions);
+    BackSolve(Positions(), Transitions(), Counts().transitions, 5, Ratings());
   }
   times.analysis += Seconds(start);
 
@@ -89,12 +92,14 @@ void Pipeline(benchmark::State& state, const std::string& file, int16_t plies) {
   for (auto _ : state) {
     std::istringstream enter(std::string(16, '\n'));
     SetConsoleStreams(&enter, &console);
+    SetReportSink(&ConsoleReports());
     if (!RunPipeline(file, plies, times)) state.SkipWithError("a table overflowed");
-    positions = State().uniquePositions;
-    transitions = State().transitions;
+    positions = Counts().uniquePositions;
+    transitions = Counts().transitions;
     console.str("");
   }
   SetConsoleStreams(nullptr, nullptr);
+  SetReportSink(nullptr);
   const double runs = static_cast<double>(state.iterations());
   state.counters["load_ms"] = 1000 * times.load / runs;
   state.counters["replay_ms"] = 1000 * times.replay / runs;

@@ -2,7 +2,7 @@
 // text, the following lines are what the user underwrites. The edited text
 // never grows past the 63 characters a file name is used with.
 #include "fuzz_support.h"
-#include "support/field_editor.h"
+#include "run/field_editor.h"
 #include "support/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -17,6 +17,7 @@
 #include "run/run_state.h"
 #include "run/tree_export.h"
 #include "support/table_limits.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char kPgnExtract[] = "/usr/games/pgn-extract";
 // The moves the walk keeps: breadth first through the kept moves, each
 // position once, to the plies of the run.
 int64_t KeptMovesOfTheWalk() {
-  std::vector<bool> seen(static_cast<std::size_t>(State().uniquePositions) + 2, false);
+  std::vector<bool> seen(static_cast<std::size_t>(Counts().uniquePositions) + 2, false);
   std::deque<std::pair<int32_t, int16_t>> queue{{1, 1}};
   seen[1] = true;
   int64_t kept = 0;

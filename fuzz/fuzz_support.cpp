@@ -15,11 +15,13 @@
 
 #include "games/game_store.h"
 #include "position/position_model.h"
+#include "run/console_reports.h"
 #include "run/console_window.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "support/error_reports.h"
 #include "tree/cycle_detection.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ bool RunWithConsole(std::string_view input, const std::function<void()>& f, std:
   std::ostream dropped(&sink);
   std::ostream& out = output ? static_cast<std::ostream&>(captured) : dropped;
   SetConsoleStreams(&in, &out);
+  SetReportSink(&ConsoleReports());
   // The board library's console viewer reads and writes the process's own
   // standard streams, which are the console.
   std::streambuf* standardIn = std::cin.rdbuf(in.rdbuf());
@@ -58,6 +61,7 @@ bool RunWithConsole(std::string_view input, const std::function<void()>& f, std:
   }
   SetEndHandler(nullptr);
   SetConsoleStreams(nullptr, nullptr);
+  SetReportSink(nullptr);
   std::cin.rdbuf(standardIn);
   std::cin.clear();
   std::cout.rdbuf(standardOut);
@@ -73,6 +77,7 @@ void ResetRun() {
   ClearCycleState(Cycles());
   Settings() = RunSettings{};
   State() = RunState{};
+  Counts() = TreeCounts{};
   TakeIoResult();
   DisposePositionModel();
   CreatePositionModel();

@@ -1,11 +1,12 @@
 #pragma once
 // Runs code against a scripted console: input from a string, output
-// captured, and the end of the program turned into an exception that
-// carries the exit code.
+// captured (what the lower floors report too), and the end of the program
+// turned into an exception that carries the exit code.
 #include <functional>
 #include <sstream>
 #include <string>
 
+#include "run/console_reports.h"
 #include "run/console_window.h"
 
 struct ProgramEnded {
@@ -17,10 +18,12 @@ class ConsoleCapture {
 public:
   explicit ConsoleCapture(const std::string& input = "") : in_(input) {
     SetConsoleStreams(&in_, &out_);
+    SetReportSink(&ConsoleReports());
     SetEndHandler([](int code, bool keepOpen) { throw ProgramEnded{code, keepOpen}; });
   }
   ~ConsoleCapture() {
     SetConsoleStreams(nullptr, nullptr);
+    SetReportSink(nullptr);
     SetEndHandler(nullptr);
   }
   std::string Output() const { return out_.str(); }

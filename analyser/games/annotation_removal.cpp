@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "games/char_runs.h"
 #include "games/game_store.h"
 #include "games/section_lexer.h"
-#include "run/console_window.h"
-#include "run/prompt_helpers.h"
 #include "support/byte_words.h"
+#include "support/report_sink.h"
 #include "support/text_utils.h"
 #include "support/worker_threads.h"
 
@@ -83,11 +83,8 @@ bool HoldsAnnotations(std::string_view section) {
 
 // The notice that game g has lost its result token.
 void ReportLostToken(int g) {
-  Beep();
-  WriteText("end string error, game#");
-  WriteInt(g);
-  WriteText(" ref 8472");
-  EndLine();
+  Reports().Alert();
+  Reports().Text("end string error, game#" + std::to_string(g) + " ref 8472\n");
 }
 
 // Whether the character at i begins what option r changes.
@@ -191,7 +188,5 @@ void RemoveAnnotations() {
   for (int32_t g = 1; g <= games; ++g) {
     if (lostToken[g]) ReportLostToken(g);
   }
-  EndLine();
-  WriteText(" annotations removed");
-  EndLine();
+  Reports().Text("\n annotations removed\n");
 }

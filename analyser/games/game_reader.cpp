@@ -14,11 +14,9 @@
 #include "games/char_runs.h"
 #include "games/game_store.h"
 #include "games/section_lexer.h"
-#include "run/console_window.h"
-#include "run/progress_bar.h"
-#include "run/prompt_helpers.h"
 #include "support/file_services.h"
 #include "support/memory_requests.h"
+#include "support/report_sink.h"
 #include "support/text_utils.h"
 #include "support/table_limits.h"
 #include "support/worker_threads.h"
@@ -63,22 +61,15 @@ int OpenSource(GameSource& source, const std::string& name) {
   return 0;
 }
 
-void WriteLocationLine(int64_t line, int gamesStored) {
-  EndLine();
-  WriteText("Error in game text at or about Line ");
-  WriteInt(line);
-  WriteText(", Game ");
-  WriteInt(gamesStored);
-  WriteText(" or ");
-  WriteInt(gamesStored + 1);
-  EndLine();
+void ReportLocationLine(int64_t line, int gamesStored) {
+  Reports().Text("\nError in game text at or about Line " + std::to_string(line) + ", Game " +
+                std::to_string(gamesStored) + " or " + std::to_string(gamesStored + 1) + "\n");
 }
 
-void WriteNotice(const char* text) {
-  EndLine();
-  WriteText(text);
-  EndLine();
-  PressEnterToContinue();
+// A notice the person reads before the run goes on.
+void ReportNotice(const std::string& text) {
+  Reports().Text("\n" + text + "\n\n");
+  Reports().Pause(" Press Enter to continue... ");
 }
 
 // A game the default mode could not read, reported once the file is read:
@@ -92,15 +83,15 @@ struct DroppedGame {
 void ReportDroppedGame(const DroppedGame& dropped) {
   switch (dropped.error) {
     case ReadError::TextTooLong:
-      WriteLocationLine(dropped.line, dropped.storedBefore);
-      WriteNotice("Too much game text preceding terminator");
+      ReportLocationLine(dropped.line, dropped.storedBefore);
+      ReportNotice("Too much game text preceding terminator");
       break;
     case ReadError::TextAfterLastGame:
-      WriteNotice("Non-blank text follows last game");
+      ReportNotice("Non-blank text follows last game");
       break;
     case ReadError::MoveOneNotFound:
-      WriteLocationLine(dropped.line, dropped.storedBefore);
-      WriteNotice("Move 1 not found");
+      ReportLocationLine(dropped.line, dropped.storedBefore);
+      ReportNotice("Move 1 not found");
       break;
     case ReadError::None:
     case ReadError::EndOfFile:
@@ -175,10 +166,8 @@ void ReportTextAfterCtrlZ(const char* bytes, std::size_t size, std::size_t ctrlZ
   if (ctrlZAt >= size) return;
   const std::string_view after(bytes + ctrlZAt + 1, size - ctrlZAt - 1);
   if (after.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos) return;
-  EndLine();
-  WriteText(" Reading stopped at a Ctrl-Z on line " + std::to_string(LineOf(bytes, ctrlZAt)) +
-            "; the text after it was not read (--large reads on)");
-  EndLine();
+  Reports().Text("\n Reading stopped at a Ctrl-Z on line " + std::to_string(LineOf(bytes, ctrlZAt)) +
+                "; the text after it was not read (--large reads on)\n");
 }
 
 void ReleaseWorkBuffers(GameSource& source) {
@@ -356,7 +345,7 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
     }
     read.endsAtGameEnd = error == ReadError::None || error == ReadError::SetUpPosition ||
                          error == ReadError::MoveOneNotFound || error == ReadError::EndOfFile;
-    Progress().Advance(source.blockPos - shownUpTo, 1);
+    Reports().Advance(source.blockPos - shownUpTo, 1);
     shownUpTo = source.blockPos;
   } while (!AtEndOfInput(source) && read.count < limits.games);
   read.lines = source.lineCount;
@@ -499,7 +488,7 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
 bool ReadAllGames(GameSource& source, std::string& message) {
   GameStore& store = Games();
   const TableLimits& limits = Limits();
-  StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
+  Reports().StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
   GamesRead read;
   if (store.mapping.bytes != nullptr) {
     read = ReadMappedGames(source, store.filter, limits);
@@ -507,7 +496,7 @@ bool ReadAllGames(GameSource& source, std::string& message) {
     ReadGames(source, store.filter, limits, read);
     GiveTexts(read.entries.data(), read);
   }
-  FinishPhase();
+  Reports().FinishPhase();
   if (std::string change = GamesFileChange(); !change.empty()) {
     message = change;
     return false;
@@ -520,19 +509,11 @@ bool ReadAllGames(GameSource& source, std::string& message) {
   store.filteredOut = read.filteredOut;
   store.leftOut = std::move(read.leftOut);
   if (read.setUpGames > 0) {
-    EndLine();
-    WriteText(" Games from a set-up position left out: ");
-    WriteInt(read.setUpGames);
-    EndLine();
+    Reports().Text("\n Games from a set-up position left out: " + std::to_string(read.setUpGames) + "\n");
   }
   if (store.mapping.bytes != nullptr) ReportTextAfterCtrlZ(store.mapping.bytes, store.mapping.size, read.ctrlZAt);
   if (store.count == limits.games) {
-    EndLine();
-    WriteText("Games in file exceed ");
-    WriteInt(limits.games);
-    WriteText(". Balance ignored.");
-    EndLine();
-    PressEnterToContinue();
+    ReportNotice("Games in file exceed " + std::to_string(limits.games) + ". Balance ignored.");
   }
   ReleaseWorkBuffers(source);
   return true;

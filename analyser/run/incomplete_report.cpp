@@ -8,6 +8,7 @@
 #include "support/text_utils.h"
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
+#include "tree/tree_counts.h"
 
 static void WriteCounter(const char* label, long value) {
   WriteText(label);
@@ -57,9 +58,9 @@ void ReportIncomplete(const std::string& reason) {
   EndLine();
   EndLine();
   WriteCounter(" Games processed:    ", state.gamesProcessed);
-  WriteCounter(" Unique positions:   ", state.uniquePositions);
-  WriteCounter(" Position ties:      ", state.transitions);
-  WriteCounter(" Unique text moves:  ", state.uniqueTextMoves);
+  WriteCounter(" Unique positions:   ", Counts().uniquePositions);
+  WriteCounter(" Position ties:      ", Counts().transitions);
+  WriteCounter(" Unique text moves:  ", Counts().uniqueTextMoves);
   EndLine();
   std::string text = reason;
   CutTo(text, kShortStringMax);
@@ -89,7 +90,7 @@ void ReportIncomplete(const std::string& reason) {
   }
   EndLine();
   EndLine();
-  if (state.transitions >= Transitions().limits.transitions) {
+  if (Counts().transitions >= Transitions().limits.transitions) {
     AdviseSmallerDepth(state);
   } else {
     AdviseCheckingGame(state);

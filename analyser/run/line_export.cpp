@@ -6,11 +6,11 @@
 
 #include "games/game_store.h"
 #include "run/console_window.h"
+#include "run/field_editor.h"
 #include "run/line_file_update.h"
 #include "run/prompt_helpers.h"
 #include "run/run_state.h"
 #include "run/startup_dialogue.h"
-#include "support/field_editor.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
 

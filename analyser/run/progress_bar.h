@@ -11,9 +11,7 @@
 #include <string>
 #include <string_view>
 
-// What a phase counts: the share is of the total in these units; the rate is
-// of games (counted apart when the units are bytes) or of positions.
-enum class ProgressUnit : uint8_t { Bytes, Games, Positions };
+#include "support/report_sink.h"
 
 // The figures of one drawing; seconds since the phase started.
 struct ProgressFigures {

@@ -20,6 +20,7 @@
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
 #include "tree/tree_building.h"
+#include "tree/tree_counts.h"
 
 void PrepareTables() {
   PreparePositions(Positions());
@@ -84,8 +85,8 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
     // the first one met spares the records their moves as they grow; room
     // not used is address space only.
     const int64_t batches = (Games().count + count - 1) / count;
-    Positions().records.reserve(static_cast<std::size_t>(2 * State().uniquePositions * batches));
-    Transitions().records.reserve(static_cast<std::size_t>(2 * State().transitions * batches));
+    Positions().records.reserve(static_cast<std::size_t>(2 * Counts().uniquePositions * batches));
+    Transitions().records.reserve(static_cast<std::size_t>(2 * Counts().transitions * batches));
   }
 }
 
@@ -185,7 +186,7 @@ void ReplayGames() {
   EndIfGamesFileChanged();
   Check(stop);
   if (views) Games().count = state.gamesProcessed;
-  if (state.unknownResultsSeen) {
+  if (Counts().unknownResultsSeen) {
     Beep();
     EndLine();
     WriteText(" Some games had unknown results (*). They were tallied as draws.");
@@ -199,7 +200,7 @@ void ReplayGames() {
 
 void CompleteTables() {
   Check(FinishTables());
-  GroupArrivals(Arrivals(), State().uniquePositions);
+  GroupArrivals(Arrivals(), Counts().uniquePositions);
 }
 
 static void WriteSummaryLine(const char* label, int64_t value) {
@@ -209,20 +210,19 @@ static void WriteSummaryLine(const char* label, int64_t value) {
 }
 
 void PrintSummary() {
-  const RunState& state = State();
   EndLine();
   WriteSummaryLine(" Number of Games        : ", Games().count);
   if (FilterIsSet(Games().filter)) WriteSummaryLine(" Left Out by Filters    : ", Games().filteredOut);
-  WriteSummaryLine(" Total Positions        : ", state.uniquePositions);
-  WriteSummaryLine(" Total Unique Moves     : ", state.uniqueTextMoves);
-  WriteSummaryLine(" Total Move Transitions : ", state.transitions);
+  WriteSummaryLine(" Total Positions        : ", Counts().uniquePositions);
+  WriteSummaryLine(" Total Unique Moves     : ", Counts().uniqueTextMoves);
+  WriteSummaryLine(" Total Move Transitions : ", Counts().transitions);
   EndLine();
   WriteText(" Beginning Analysis...");
 }
 
 void AnalyseTree() {
   CycleState& cycles = Cycles();
-  DetectCycles(cycles, Positions(), Transitions(), State().transitions);
+  DetectCycles(cycles, Positions(), Transitions(), Counts().transitions);
   if (cycles.count > 0) ListRepeatingPositions(cycles, Positions());
   if (cycles.aborted) EndProgram(kExitTerminated, true);
   Beep();
@@ -231,7 +231,7 @@ void AnalyseTree() {
   EndLine();
   EndLine();
   if (!ExportsTree(CommandLine())) WriteText("  At any time, enter H for HELP");
-  BackSolve(Positions(), Transitions(), State().transitions, Settings().minimumGames, Ratings());
+  BackSolve(Positions(), Transitions(), Counts().transitions, Settings().minimumGames, Ratings());
 }
 
 void ScanLoopingGames() {

@@ -3,6 +3,7 @@
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "position/position_model.h"
+#include "run/console_reports.h"
 #include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/progress_bar.h"
@@ -16,6 +17,7 @@
 #include "support/text_utils.h"
 #include "tree/cycle_detection.h"
 #include "support/table_limits.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -25,11 +27,13 @@ const char* phaseUnderWay = "Start-up";
 void Enter(const char* phase) { phaseUnderWay = phase; }
 
 void StartUp() {
+  SetReportSink(&ConsoleReports());
   if (CommandLine().large) Limits() = kLargeLimits;
   SetConsoleGeometry();
   CreateErrorReporter();
   CreatePositionModel();
   State() = RunState{};
+  Counts() = TreeCounts{};
   ClearCycleState(Cycles());
 }
 

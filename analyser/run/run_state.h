@@ -1,5 +1,6 @@
 #pragma once
-// The run-wide counters and the settings chosen in the start-up dialogue.
+// The run-wide state and the settings chosen in the start-up dialogue; the
+// tables' counts are tree/tree_counts.h's.
 #include <cstdint>
 #include <string>
 
@@ -17,14 +18,6 @@ struct RunSettings {
 
 struct RunState {
   int32_t gamesProcessed = 0;
-  int32_t uniquePositions = 0;
-  int32_t transitions = 0;
-  int32_t uniqueTextMoves = 0;
-  int32_t currentPosition = 0;
-  int32_t previousPosition = 0;
-  uint8_t gameResult = 0;
-  bool resultApplies = false;
-  bool unknownResultsSeen = false;
   int16_t pendingCommand = 0;
   bool lineFileChosen = false;
   bool lineFileKept = false;

@@ -4,10 +4,10 @@
 
 #include "run/console_window.h"
 #include "run/exit_codes.h"
+#include "run/field_editor.h"
 #include "run/prompt_helpers.h"
 #include "run/run_state.h"
 #include "support/command_line.h"
-#include "support/field_editor.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
 

@@ -6,6 +6,7 @@
 #include "run/line_text.h"
 #include "run/run_state.h"
 #include "run/tree_export.h"
+#include "tree/tree_counts.h"
 
 std::vector<KeptMove> KeptMoves(PositionModel& model, int32_t node, const PlayState& state, int32_t quiet,
                                 int64_t& leftOut) {
@@ -38,7 +39,7 @@ void VisitKeptPositions(PositionModel& model, int64_t& leftOut,
                         const std::function<void(const KeptPosition&, std::vector<KeptMove>&)>& visit) {
   const int16_t lastPly = ExportPlies();
   // The queue holds positions, not lines, and each position is taken once.
-  std::vector<bool> seen(static_cast<std::size_t>(State().uniquePositions) + 2, false);
+  std::vector<bool> seen(static_cast<std::size_t>(Counts().uniquePositions) + 2, false);
   std::deque<KeptPosition> queue;
   model.Reset(true);
   queue.push_back(KeptPosition{1, 1, 1, model.SaveState(), 0, 0, ""});

@@ -1,14 +1,12 @@
 #include "support/error_reports.h"
 
+#include <cstdlib>
 #include <memory>
 
-#include "run/console_window.h"
-#include "run/exit_codes.h"
+#include "support/report_sink.h"
 #include "support/text_utils.h"
 
 namespace {
-
-constexpr std::size_t kErrorWindowWidth = 66;  // the text's room inside the frame
 
 std::unique_ptr<ErrorReporter>& ReporterSlot() {
   static std::unique_ptr<ErrorReporter> reporter;
@@ -62,17 +60,8 @@ void ErrorReporter::Report(const std::string& message, int32_t reportCode, int32
 }
 
 void Terminate(const std::string& text) {
-  MarkRunFailed(kExitTerminated);
-  std::string shown = Cut(text);
-  EndLine();
-  WriteText("Terminating Error: " + shown);
-  EndLine();
-  WriteText("Press Enter to Halt...");
-  FlushConsole();
-  std::string answer = ReadLine(5);
-  if (answer.empty()) EndProgram(kExitTerminated, true);
-  ShowErrorWindow(shown);
-  EndProgram(kExitErrorWindow, true);
+  Reports().TerminatingError(Cut(text));
+  std::abort();  // the sink never returns; the compiler does not see it through the call
 }
 
 void SetIoResult(int result) { IoResult() = result; }
@@ -86,29 +75,6 @@ int TakeIoResult() {
 void CheckIo(int16_t reference) {
   int result = TakeIoResult();
   if (result == 0) return;
-  ShowErrorWindow("An I/O error has occurred at " + std::to_string(reference) + ". The result code is " +
-                  std::to_string(result));
-  EndProgram(kExitErrorWindow, true);
-}
-
-void ShowErrorWindow(const std::string& text) {
-  // The error window is a framed block in the console; Enter closes it.
-  EndLine();
-  WriteText(" +------------------------------ FATALD ------------------------------+");
-  EndLine();
-  // The frame is closed on the right too: a long text takes several rows.
-  std::string shown = Cut(text);
-  std::size_t at = 0;
-  do {
-    std::string row = shown.substr(at, kErrorWindowWidth);
-    row.resize(kErrorWindowWidth, ' ');
-    WriteText(" | " + row + " |");
-    EndLine();
-    at += kErrorWindowWidth;
-  } while (at < shown.size());
-  WriteText(" +--------------------------------------------------------------------+");
-  EndLine();
-  WriteText(" Press Enter to close this window... ");
-  std::string ignored;
-  TryReadLine(ignored, 255);  // end of input closes the window too
+  Reports().ErrorWindow("An I/O error has occurred at " + std::to_string(reference) + ". The result code is " +
+                        std::to_string(result));
 }

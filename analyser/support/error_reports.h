@@ -1,6 +1,6 @@
 #pragma once
-// The ways a failure ends the program: Report (coded), Terminate (text) and
-// CheckIo (after a file step).
+// The ways a failure ends the run: Report (coded), Terminate (text) and
+// CheckIo (after a file step), each through the report sink.
 #include <cstdint>
 #include <string>
 
@@ -27,6 +27,5 @@ void DisposeErrorReporter();
 void SetIoResult(int result);
 int TakeIoResult();
 void CheckIo(int16_t reference);
-void ShowErrorWindow(const std::string& text);
 // The text Report hands to Terminate, for callers and tests.
 std::string FormatReport(const std::string& message, int32_t code, int32_t reference);

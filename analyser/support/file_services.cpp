@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "run/prompt_helpers.h"
 #include "support/command_line.h"
 #include "support/error_reports.h"
+#include "support/report_sink.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -60,7 +60,7 @@ BlockTable& Blocks() {
 }
 
 void BeepTenTimes() {
-  for (int i = 0; i < 10; ++i) Beep();
+  for (int i = 0; i < 10; ++i) Reports().Alert();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <span>
 
-#include "run/run_state.h"
 #include "support/worker_threads.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -124,15 +124,15 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   // The records grow on threads of their own while the batch is looked up:
   // the transitions' as soon as the slots are known, since every slot may
   // bring one new transition at most, the positions' once they are numbered.
-  const int64_t room = State().transitions + n;
+  const int64_t room = Counts().transitions + n;
   SideTask growingTransitions([&transitions, room] { MakeRoomForTransitions(transitions, room); });
   std::atomic<bool> unknown{false};
   OnShards(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.positionsDealt, work.positionsGathered, part, s);
     if (LookUpShardKeys(positions, own, s, work.numbers, work.fresh)) unknown = true;
   });
-  if (unknown) State().unknownResultsSeen = true;
-  NumberInOrder(work.fresh, work.numbers, State().uniquePositions, parts);
+  if (unknown) Counts().unknownResultsSeen = true;
+  NumberInOrder(work.fresh, work.numbers, Counts().uniquePositions, parts);
   SideTask growingPositions([&] { MakeRoomForPositions(positions); });
   for (const auto& unknownTexts : work.unknownTexts) {
     for (const auto& [i, text] : unknownTexts) work.moves[i] = MoveTextCell(transitions, *text);
@@ -158,7 +158,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
   });
-  NumberInOrder(work.fresh, work.transitionNumbers, State().transitions, parts);
+  NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions, parts);
   growingTransitions.Join();
   growingPositions.Join();
   OnShards(parts, shards, [&](int, std::size_t s) {

@@ -7,11 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "run/console_window.h"
-#include "run/progress_bar.h"
-#include "run/prompt_helpers.h"
 #include "support/error_reports.h"
 #include "support/file_services.h"
+#include "support/report_sink.h"
 #include "support/text_utils.h"
 #include "tree/bucket_sort.h"
 #include "tree/parallel_ranges.h"
@@ -111,9 +109,7 @@ void CheckWorkAreas(const TableLimits& limits, int positions, int transitions) {
   const int64_t nodeBytes = (positions + 2) * kEntryBytes;
   const int64_t edgeBytes = EdgeCapacity(transitions) * kEntryBytes;
   if (nodeBytes > limits.areaWarning || edgeBytes > limits.areaWarning) {
-    EndLine();
-    WriteText("Warning(AU_Most_Mem_Alloc,BASize,BCSize,DRSize,DCSize);");
-    EndLine();
+    Reports().Text("\nWarning(AU_Most_Mem_Alloc,BASize,BCSize,DRSize,DCSize);\n");
   }
   CheckArea(limits, nodeBytes);
   CheckArea(limits, edgeBytes);
@@ -392,11 +388,8 @@ bool AddVirtualEdges(CycleState& state, int n, int32_t positions, const LeadsOn&
     if (!leadsOn(v)) add(v, endNode, added++);
     if (!isReached(v)) add(0, v, added++);
     if (n + added > capacity - 2) {
-      EndLine();
-      WriteText("Terminating error:");
-      EndLine();
-      WriteText("Repeating games reached max : " + ZeroPad(static_cast<int16_t>(added), 3));
-      EndLine();
+      Reports().Text("\nTerminating error:\nRepeating games reached max : " + ZeroPad(static_cast<int16_t>(added), 3) +
+                    "\n");
       state.aborted = true;
       return false;
     }
@@ -452,7 +445,7 @@ int ChainPass(WorkAreas& areas, int& remaining) {
     }
   }
   if (consumed > 0) DropDeleted(areas, remaining, consumed);
-  Progress().Advance(static_cast<uint64_t>(consumed));
+  Reports().Advance(static_cast<uint64_t>(consumed));
   int duplicates = 0;
   for (int q = 1; q < remaining; ++q) {
     if (areas.work[q].to == areas.work[q - 1].to && areas.work[q].from == areas.work[q - 1].from) {
@@ -525,7 +518,7 @@ Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, Transit
   int stalls = 0;
   bool stalledLast = false;
   // Each edge a pass consumes places one more position in a chain.
-  StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
+  Reports().StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
   while (remaining > 0) {
     if (ChainPass(areas, remaining) > 0) {
       stalledLast = false;
@@ -535,13 +528,13 @@ Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, Transit
     // for the next pass; a second stall in a row repeats the first exactly,
     // and so would every pass after it until the count ran out.
     if (++stalls > kStallLimit || stalledLast) {
-      FinishPhase();
+      Reports().FinishPhase();
       SearchRepetitions(state, positionTable.limits, areas, remaining, transitions, n, positions);
       return Outcome::Stuck;
     }
     stalledLast = true;
   }
-  FinishPhase();
+  Reports().FinishPhase();
   WriteOrders(NumberChain(areas), positionTable, transitions, n);
   return Outcome::Success;
 }
@@ -580,7 +573,7 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
           [&](int32_t v) { return reached[v] != 0; }, [](int32_t, int32_t, int) {}))
     return Outcome::Aborted;
 
-  StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
+  Reports().StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);
   // The step of each position: raised from its own number along every
   // transition that goes down the numbers, and on from there.
   ParallelTable<int32_t> stepOf(static_cast<std::size_t>(positions) + 1);
@@ -656,9 +649,9 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
       count += next - 1 - stepSize[s];
     }
     numbered += count;
-    Progress().Advance(static_cast<uint64_t>(last - first));
+    Reports().Advance(static_cast<uint64_t>(last - first));
   });
-  FinishPhase();
+  Reports().FinishPhase();
   // What is left unnumbered lies on a repetition or behind one.
   if (numbered < positions) {
     BreakEveryRepetition(state, positionTable.limits, scan, positions);
@@ -671,18 +664,13 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
 }
 
 void AnnounceRestart(const TableLimits& limits, int attempt) {
-  Beep();
-  EndLine();
-  WriteText(" One or more games with repeated moves--restarting Analysis");
-  EndLine();
+  ReportSink& report = Reports();
+  report.Alert();
+  report.Text("\n One or more games with repeated moves--restarting Analysis\n");
   if (attempt <= 2 || attempt > limits.boundedSearches) return;
-  EndLine();
-  WriteText(" Press enter to try again...");
-  FlushConsole();
-  AwaitEnter();
-  EndLine();
-  WriteText(" Alternative: close window, restart & run loop detection, eg., '24,5 L'");
-  EndLine();
+  report.Text("\n");
+  report.Pause(" Press enter to try again...");
+  report.Text("\n Alternative: close window, restart & run loop detection, eg., '24,5 L'\n");
 }
 
 // The restart after a stuck attempt: the table is sorted by numbers but for

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "games/move_notation.h"
-#include "run/run_state.h"
 #include "tree/game_arrivals.h"
+#include "tree/tree_counts.h"
 
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out) {
   PositionModel& model = *work.model;
@@ -33,7 +33,7 @@ std::string MergeGame(PositionTable& positions, TransitionTable& transitions, co
     if (replay.fault.empty()) LogArrivals(Arrivals(), {});
     return replay.fault;
   }
-  RunState& state = State();
+  TreeCounts& state = Counts();
   state.resultApplies = false;
   if (PositionFault fault = EnterKey(positions, replay.keys[0], g); fault != PositionFault::None)
     return PositionFaultText(fault);

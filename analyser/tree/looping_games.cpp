@@ -2,31 +2,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "games/move_notation.h"
-#include "run/console_window.h"
-#include "run/prompt_helpers.h"
+#include "support/report_sink.h"
 #include "support/text_utils.h"
 
 void ListRepeatingPositions(CycleState& state, PositionTable& positions) {
-  EndLine();
-  WriteText(" Repeating moves/Looping games:");
-  EndLine();
+  ReportSink& report = Reports();
+  report.Text("\n Repeating moves/Looping games:\n");
   if (state.count > positions.limits.cycleList) state.count = positions.limits.cycleList;
   for (int i = 1; i <= state.count; ++i) {
-    if (i % 15 == 0) EndLine();
+    if (i % 15 == 0) report.Text("\n");
     const int32_t entry = state.list[i - 1];
-    if (entry == 0) {
-      WriteChar('/');
-    } else {
-      WriteChar('#');
-      WriteInt(LocateRecord(positions, entry).firstGame);
-      WriteChar(' ');
-    }
+    report.Text(entry == 0 ? "/" : "#" + std::to_string(LocateRecord(positions, entry).firstGame) + " ");
   }
-  EndLine();
+  report.Text("\n");
 }
 
 static bool IsDigitOrDot(char c) { return c == '.' || IsDigit(c); }
@@ -104,47 +97,37 @@ static void ReportRepetitions(ScanWork& work, int g) {
       if (work.codes[j] != work.codes[k]) continue;
       if (std::memcmp(&work.boards[j], &work.boards[k], sizeof(Board)) != 0) continue;
       work.found = true;
-      WriteText(" game ");
-      WriteInt(g);
-      WriteText(" after ");
-      WriteInt((j + 1) / 2);
-      WriteText(j % 2 != 0 ? "w" : "b");
-      WriteText(" ");
-      WriteText(Model().HalfMoveText(static_cast<int16_t>(j)));
-      EndLine();
+      Reports().Text(" game " + std::to_string(g) + " after " + std::to_string((j + 1) / 2) + (j % 2 != 0 ? "w " : "b "));
+      Reports().Text(Model().HalfMoveText(static_cast<int16_t>(j)));
+      Reports().Text("\n");
     }
   }
 }
 
 void ScanGamesForLoops(int16_t plyLimit) {
-  EndLine();
-  WriteText(" Scanning for repeat moves...");
-  EndLine();
+  ReportSink& report = Reports();
+  report.Text("\n Scanning for repeat moves...\n");
   ScanWork work;
   work.plyLimit = plyLimit;
   work.moveCopy.reserve(kScanCopySize);
   work.boards.resize(kScanBoards + 1);
-  EndLine();
+  report.Text("\n");
   for (int g = 1; g <= Games().count; ++g) {
     if (!ReplayForScan(work, g)) {
-      WriteText("Error in game ");
-      WriteInt(g);
-      WriteText(" " + work.errorText);
-      EndLine();
+      report.Text("Error in game " + std::to_string(g));
+      report.Text(" " + work.errorText);
+      report.Text("\n");
       continue;
     }
     ReportRepetitions(work, g);
   }
   if (work.found) {
-    EndLine();
-    WriteText(" locate/edit games with Lintorb");
+    report.Text("\n locate/edit games with Lintorb");
   } else {
-    WriteText(" No repeating moves found");
+    report.Text(" No repeating moves found");
   }
-  EndLine();
+  report.Text("\n");
   work = ScanWork{};
-  EndLine();
-  WriteText(" Press Enter to quit... ");
-  FlushConsole();
-  AwaitEnter();
+  report.Text("\n");
+  report.Pause(" Press Enter to quit... ");
 }

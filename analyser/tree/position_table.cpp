@@ -1,8 +1,8 @@
 #include "tree/position_table.h"
+#include "tree/tree_counts.h"
 
 #include <cstring>
 
-#include "run/run_state.h"
 
 PositionTable& Positions() {
   static PositionTable table;
@@ -78,7 +78,7 @@ bool CountResult(const TableLimits& limits, PositionRecord& r, uint8_t result) {
 }
 
 void CountResultOfRun(const TableLimits& limits, PositionRecord& r) {
-  RunState& state = State();
+  TreeCounts& state = Counts();
   if (CountResult(limits, r, state.gameResult)) state.unknownResultsSeen = true;
 }
 
@@ -128,7 +128,7 @@ PositionKey KeyOf(const PackedCells& packed, int32_t ply, PositionHash hash) {
 PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash) { return KeyOf(PackCells(board), ply, hash); }
 
 PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game) {
-  RunState& state = State();
+  TreeCounts& state = Counts();
   PositionShard& shard = ShardOf(table, key.hash);
   PositionCell& cell = CellFor(table, shard, key);
   if (cell.number != 0) {
@@ -254,7 +254,7 @@ void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbe
   }
 }
 
-void MakeRoomForPositions(PositionTable& table) { table.records.resize(static_cast<std::size_t>(State().uniquePositions)); }
+void MakeRoomForPositions(PositionTable& table) { table.records.resize(static_cast<std::size_t>(Counts().uniquePositions)); }
 
 void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   for (const PendingPosition& p : table.shards[s].pending) {
@@ -283,14 +283,14 @@ const char* PositionFaultText(PositionFault fault) {
 
 PositionFault EnterEndMarker(PositionTable& table) {
   const Board empty{};
-  State().resultApplies = false;
+  Counts().resultApplies = false;
   PositionFault fault = EnterPosition(table, empty, 0, 0);
-  if (fault == PositionFault::None) table.endMarker = State().currentPosition;
+  if (fault == PositionFault::None) table.endMarker = Counts().currentPosition;
   return fault;
 }
 
 void BuildPositionIndex(PositionTable& table) {
-  const int32_t count = State().uniquePositions;
+  const int32_t count = Counts().uniquePositions;
   table.index.assign(count + 1, PositionIndexEntry{});
   for (int32_t k = 1; k <= count; ++k) table.index[k].number = k;
 }

@@ -5,7 +5,7 @@
 // positions are never taken for one. Positions are numbered in order of
 // first appearance. The 16 slots of the default mode, chosen by the byte sum
 // of the packed board, remain as fill counts that bound each share of the
-// table. The count of positions is RunState::uniquePositions.
+// table. The count of positions is TreeCounts::uniquePositions.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -110,8 +110,8 @@ PositionKey KeyOf(const Board& board, int32_t ply, PositionHash hash = HashPosit
 PositionKey KeyOf(const PackedCells& packed, int32_t ply, PositionHash hash = HashPosition);
 
 // Looks the position up and stores it if it is new; sets
-// RunState::currentPosition and the new-position flag. Counts the game
-// result from RunState when result applies (an unknown result counts as a
+// TreeCounts::currentPosition and the new-position flag. Counts the game
+// result from TreeCounts when result applies (an unknown result counts as a
 // draw and sets unknownResultsSeen). On a fault nothing is stored and the
 // caller ends the run with PositionFaultText.
 PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t game);

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "run/run_state.h"
 #include "support/worker_threads.h"
 #include "tree/parallel_ranges.h"
+#include "tree/tree_counts.h"
 
 TransitionTable& Transitions() {
   static TransitionTable table;
@@ -91,7 +91,7 @@ int32_t KnownTextCell(const TransitionTable& table, const MoveText& text) {
 }
 
 int32_t MoveTextCell(TransitionTable& table, const MoveText& text) {
-  int32_t& used = State().uniqueTextMoves;
+  int32_t& used = Counts().uniqueTextMoves;
   const uint64_t key = TextKey(text);
   const int32_t known = KnownTextCell(table, text);
   if (known != 0) return known;
@@ -125,7 +125,7 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
   if (move == 0) return TransitionFault::TooManyTexts;
   const bool intoNewPosition = positions.newPosition;
   positions.newPosition = false;
-  int32_t& count = State().transitions;
+  int32_t& count = Counts().transitions;
   const uint64_t key = PairKey(a, b);
   if (intoNewPosition) {
     // Nothing can lead into a position stored just now: no search needed.
@@ -204,7 +204,7 @@ namespace {
 // (destination, end marker) for every transition in turn meets them new.
 std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable& positions, int32_t existing) {
   // The first transition into each position, found on every core.
-  std::vector<int32_t> firstInto(static_cast<std::size_t>(State().uniquePositions) + 1, 0);
+  std::vector<int32_t> firstInto(static_cast<std::size_t>(Counts().uniquePositions) + 1, 0);
   ForEachRange(1, int64_t{existing} + 1, [&](int64_t lo, int64_t hi) {
     for (int64_t t = lo; t < hi; ++t) {
       std::atomic_ref<int32_t> first(firstInto[table.records[t].to]);
@@ -234,7 +234,7 @@ std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable
 
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions) {
   const MoveText end = MakeMoveText("*END*");
-  const std::vector<int32_t> destinations = EndDestinations(table, positions, State().transitions);
+  const std::vector<int32_t> destinations = EndDestinations(table, positions, Counts().transitions);
   if (table.pairs.size() == 1) {
     for (int32_t destination : destinations) {
       TransitionFault fault = RecordTransition(table, positions, destination, positions.endMarker, end);
@@ -246,7 +246,7 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
   // new: the records are written and the shards take their pairs on every
   // core.
   const int32_t move = MoveTextCell(table, end);
-  const int32_t existing = State().transitions;
+  const int32_t existing = Counts().transitions;
   const auto count = static_cast<int64_t>(destinations.size());
   MakeRoomForTransitions(table, existing + count);
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
@@ -262,7 +262,7 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
       if (static_cast<int>(s % parts) == part) Insert(table.pairs[s].index, key, static_cast<int32_t>(existing + k + 1));
     }
   });
-  State().transitions = static_cast<int32_t>(existing + count);
+  Counts().transitions = static_cast<int32_t>(existing + count);
   positions.newPosition = false;
   return TransitionFault::None;
 }

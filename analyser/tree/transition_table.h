@@ -2,7 +2,7 @@
 // The moves between positions: each distinct (from, to) pair once, with the
 // number of its move text in the move-text table. Pairs and texts are found
 // again through hash indexes while the tables are filled. The counts are
-// RunState::transitions and RunState::uniqueTextMoves.
+// TreeCounts::transitions and TreeCounts::uniqueTextMoves.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,11 +1,11 @@
 #include "tree/tree_building.h"
 
 #include "games/game_store.h"
-#include "run/run_state.h"
 #include "support/worker_threads.h"
 #include "tree/game_replay.h"
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
+#include "tree/tree_counts.h"
 
 std::string ReplayIntoTables(int32_t g, int16_t plies) {
   static ReplayWork work;
@@ -25,6 +25,6 @@ std::string FinishTables() {
   indexing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
   Transitions().order = SortOrder::ByNumbers;
-  SortTransitions(Transitions(), 1, State().transitions);
+  SortTransitions(Transitions(), 1, Counts().transitions);
   return "";
 }

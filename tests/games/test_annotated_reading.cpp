@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "../report_capture.h"
+#include "game_fixtures.h"
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "games/move_text.h"
@@ -38,7 +39,7 @@ ReadGame MovesOf(const GameEntry& game, int16_t plies) {
 // The games of bytes as option r of the default mode reads and cleans them.
 std::vector<ReadGame> ReadWithOptionR(const std::string& bytes, int16_t plies) {
   std::string path = WriteFixture("option_r.pgn", bytes);
-  ConsoleCapture console;
+  ReportCapture console;
   Games().removeAnnotations = true;
   std::string message;
   std::vector<ReadGame> games;
@@ -54,7 +55,7 @@ std::vector<ReadGame> ReadWithOptionR(const std::string& bytes, int16_t plies) {
 // The same in large mode: views of the mapped file, cleaned as they are read.
 std::vector<ReadGame> ReadLarge(const std::string& bytes, int16_t plies) {
   std::string path = WriteFixture("large.pgn", bytes);
-  ConsoleCapture console;
+  ReportCapture console;
   Limits() = kLargeLimits;
   std::string message;
   std::vector<ReadGame> games;

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "../report_capture.h"
+#include "game_fixtures.h"
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "games/move_text.h"
@@ -120,7 +121,7 @@ TEST(RecomputeMoveSection, TakesTheTokenLengthFromTheLastCharacter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     FillStore({c.text});
-    ConsoleCapture console;
+    ReportCapture console;
     RecomputeMoveSection(1);
     EXPECT_EQ(GameAt(1).moveStart, c.moveStart);
     EXPECT_EQ(GameAt(1).moveLength, c.moveLength);
@@ -174,7 +175,7 @@ TEST(RemoveAnnotations, CleansAnnotatedGamesOnly) {
   GameAt(2).moveStart = 0;
   GameAt(2).moveLength = 7;
   GameAt(3).moveStart = 0;
-  ConsoleCapture console;
+  ReportCapture console;
   RemoveAnnotations();
   EXPECT_EQ(GameAt(1).text, "[E \"(x)\"]\r1.e4 e5 1-0");
   EXPECT_EQ(GameAt(1).moveStart, 10);
@@ -194,7 +195,7 @@ TEST(RemoveAnnotations, GamesWithSignsOrNumbersOnlyKeepTheirResultToken) {
   GameAt(1).moveLength = 12;
   GameAt(2).moveStart = 9;
   GameAt(2).moveLength = 14;
-  ConsoleCapture console;
+  ReportCapture console;
   RemoveAnnotations();
   EXPECT_EQ(GameAt(1).text, "1.e4 e5 Draw");
   EXPECT_EQ(GameAt(1).moveLength, 7);
@@ -214,7 +215,7 @@ TEST(RemoveAnnotations, BlackMoveNumbersInEveryWrittenForm) {
     for (const char* before : {" {c} ", " (13.a3 a6) ", "\n", " {c}\n", " $1 "}) {
       SCOPED_TRACE(before);
       std::string bytes = std::string("[Event \"x\"]\n\n1.d4 d5 12.Nc3 Nc6 13.Nf3") + before + form + " 14.e3 *\n";
-      ConsoleCapture console;
+      ReportCapture console;
       std::string message;
       ASSERT_TRUE(LoadGames(WriteFixture("forms.pgn", bytes), message));
       RemoveAnnotations();
@@ -228,7 +229,7 @@ TEST(RemoveAnnotations, BlackMoveNumbersInEveryWrittenForm) {
 
 TEST(RemoveAnnotations, PrintsItsLineAlsoWithNothingToRemove) {
   FillStore({});
-  ConsoleCapture console;
+  ReportCapture console;
   RemoveAnnotations();
   EXPECT_EQ(console.Output(), "\n annotations removed\n");
 }
@@ -236,7 +237,7 @@ TEST(RemoveAnnotations, PrintsItsLineAlsoWithNothingToRemove) {
 TEST(RemoveAnnotations, AnnotatedCollectionsKeepOnlyMovesAndNumbers) {
   for (const char* file : {"Tal.pgn", "tata-2017.pgn"}) {
     SCOPED_TRACE(file);
-    ConsoleCapture console;
+    ReportCapture console;
     std::string message;
     ASSERT_TRUE(LoadGames(TestData(file), message));
     RemoveAnnotations();

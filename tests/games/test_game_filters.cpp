@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "../report_capture.h"
+#include "game_fixtures.h"
 #include "games/game_filters.h"
 #include "games/game_store.h"
 
@@ -154,7 +155,7 @@ TEST(GameFilter, DatesOfTheCommandLine) {
 }
 
 TEST(GameFilter, LoadingStoresOnlyTheGamesKeptAndCountsTheOthers) {
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   Games().filter = Player("anderssen", PlayerColour::White);
   ASSERT_TRUE(LoadGames(TestData("London1851.pgn"), message));

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
+#include "../report_capture.h"
+#include "game_fixtures.h"
 #include "games/game_store.h"
 #include "support/table_limits.h"
 
@@ -49,7 +50,7 @@ void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.file; }
 class CorpusLoad : public testing::TestWithParam<CorpusCase> {};
 
 TEST_P(CorpusLoad, EveryGameIsStoredQuietly) {
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message = "untouched";
   ASSERT_TRUE(LoadGames(TestData(GetParam().file), message));
   EXPECT_EQ(message, "untouched");
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Collections, CorpusLoad,
                                          CorpusCase{"tata-2017.pgn", 91}));
 
 TEST(LoadGames, FirstGameOfACollectionIsStoredAsWritten) {
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   ASSERT_TRUE(LoadGames(TestData("Tal.pgn"), message));
   const GameEntry& first = GameAt(1);
@@ -94,7 +95,7 @@ class LoadFixture : public testing::TestWithParam<LoadCase> {};
 TEST_P(LoadFixture, StoresGamesAndReportsDroppedOnes) {
   const LoadCase& c = GetParam();
   std::string path = WriteFixture(std::string(c.name) + ".pgn", c.bytes);
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   bool loaded = LoadGames(path, message);
   EXPECT_EQ(loaded, c.games > 0);
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadGames, LowerCaseDrawJoinsTheNextGame) {
   std::string path = WriteFixture("draw.pgn", "1.e4 e5 draw\n1.d4 d5 1-0\n");
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   ASSERT_TRUE(LoadGames(path, message));
   EXPECT_EQ(GameAt(1).text, "1.e4 e5 draw\r1.d4 d5 1-0");
@@ -156,7 +157,7 @@ TEST(LoadGames, LowerCaseDrawJoinsTheNextGame) {
 TEST(LoadGames, GamesAfterASetUpGameKeepConsecutiveNumbers) {
   std::string path = WriteFixture("setup_numbers.pgn", "[SetUp \"1\"]\n1.e4 e5 1-0\n" + kGame +
                                                            "[Event \"b\"]\n1.c5 0-1\n[Event \"c\"]\n1.d4 d5 *\n");
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   ASSERT_TRUE(LoadGames(path, message));
   ASSERT_EQ(Games().count, 2);
@@ -169,7 +170,7 @@ TEST(LoadGames, GamesAfterASetUpGameKeepConsecutiveNumbers) {
 
 TEST(LoadGames, MoveNumbersLoseTheirBlanks) {
   std::string path = WriteFixture("blanks.pgn", "[Site \"St. Louis\"]\n1. e4 e5 2 . Nf3 Nc6 1/2\n");
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   ASSERT_TRUE(LoadGames(path, message));
   const GameEntry& game = GameAt(1);
@@ -195,7 +196,7 @@ TEST(LoadGames, GameTextLimitIsSevenThousand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     std::string path = WriteFixture("long.pgn", GameOfLength(c.length) + kGame);
-    ConsoleCapture console;
+    ReportCapture console;
     std::string message;
     ASSERT_TRUE(LoadGames(path, message));
     EXPECT_EQ(Games().count, c.games);
@@ -218,7 +219,7 @@ TEST(LoadGames, StopsAtFourThousandGames) {
     std::string bytes;
     for (int g = 0; g < games; ++g) bytes += "1.e4 e5 1-0\n";
     std::string path = WriteFixture("many.pgn", bytes);
-    ConsoleCapture console;
+    ReportCapture console;
     std::string message;
     ASSERT_TRUE(LoadGames(path, message));
     EXPECT_EQ(Games().count, 4000);
@@ -235,7 +236,7 @@ struct Loaded {
 
 Loaded LoadOnThreads(const std::string& path, const char* threads) {
   setenv("QUARNEL_THREADS", threads, 1);
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   EXPECT_TRUE(LoadGames(path, message));
   unsetenv("QUARNEL_THREADS");
@@ -293,7 +294,7 @@ TEST(LoadGames, FailuresGiveTheirMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ConsoleCapture console;
+    ReportCapture console;
     std::string message;
     EXPECT_FALSE(LoadGames(c.name, message));
     EXPECT_EQ(message, c.message);
@@ -307,7 +308,7 @@ TEST(LoadGames, FailuresGiveTheirMessage) {
 TEST(LoadGames, AFileThatCannotBeMappedSaysWhyInLargeMode) {
   const std::string setting = "/sys/kernel/mm/transparent_hugepage/enabled";
   if (access(setting.c_str(), R_OK) != 0) GTEST_SKIP() << setting << " is not there to read";
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   Limits() = kLargeLimits;
   EXPECT_FALSE(LoadGames(setting, message));
@@ -323,7 +324,7 @@ TEST(LoadGames, AFileThatCannotBeMappedSaysWhyInLargeMode) {
 // end reports it before " No games to get".
 TEST(LoadGames, ALoadThatKeepsNoGameKeepsTheGamesLeftOut) {
   const std::string path = WriteFixture("none.pgn", "[Event \"x\"]\n\ne4 e5 1-0\n\n[Event \"y\"]\n\n1.e4 e5 1-O\n");
-  ConsoleCapture console;
+  ReportCapture console;
   std::string message;
   Limits() = kLargeLimits;
   EXPECT_FALSE(LoadGames(path, message));

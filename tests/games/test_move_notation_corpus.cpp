@@ -10,7 +10,6 @@
 #include "games/move_notation.h"
 #include "games/move_text.h"
 #include "position/position_fixtures.h"
-#include "run/console_window.h"
 
 namespace {
 
@@ -21,13 +20,9 @@ struct Refusal {
 };
 
 bool Load(const std::string& file, bool removeAnnotations) {
-  std::istringstream in;
-  std::ostringstream out;
-  SetConsoleStreams(&in, &out);
   std::string message;
   const bool loaded = LoadGames(std::string(QUARNEL_TEST_DATA) + "/" + file, message);
   if (loaded && removeAnnotations) RemoveAnnotations();
-  SetConsoleStreams(nullptr, nullptr);
   EXPECT_TRUE(loaded) << message;
   return loaded;
 }

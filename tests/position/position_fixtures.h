@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "position/position_model.h"
-#include "run/console_window.h"
+#include "report_capture.h"
 #include "support/error_reports.h"
 
 inline uint8_t KindOfLetter(char c) {
@@ -72,26 +71,12 @@ inline std::string PlayAllStrict(PositionModel& model, std::string_view moves) {
   return "";
 }
 
-struct ProgramEndedError : std::runtime_error {
-  ProgramEndedError() : std::runtime_error("program ended") {}
-};
-
-// Runs action, which must end the program through a fatal report; returns
-// the report's reference (-1 when the program did not end).
+// Runs action, which must end the run through a fatal report; returns the
+// report's reference (-1 when the run did not end).
 template <class Action>
 int32_t FatalReference(Action action, int32_t* code = nullptr) {
-  std::istringstream in;
-  std::ostringstream out;
-  SetConsoleStreams(&in, &out);
-  SetEndHandler([](int, bool) { throw ProgramEndedError(); });
-  int32_t reference = -1;
-  try {
-    action();
-  } catch (const ProgramEndedError&) {
-    reference = Reporter().reference;
-    if (code != nullptr) *code = Reporter().code;
-  }
-  SetEndHandler(nullptr);
-  SetConsoleStreams(nullptr, nullptr);
-  return reference;
+  ReportCapture reports;
+  if (reports.Run(action)) return -1;
+  if (code != nullptr) *code = Reporter().code;
+  return Reporter().reference;
 }

@@ -17,6 +17,7 @@
 #include "run/run_state.h"
 #include "support/table_limits.h"
 #include "tree/cycle_detection.h"
+#include "tree/tree_counts.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,7 @@ protected:
     Settings() = RunSettings{};
     Settings().inputFileName = path_.string();
     State() = RunState{};
+    Counts() = TreeCounts{};
     ClearCycleState(Cycles());
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 #include "run/run_state.h"
 #include "tree/position_table.h"
 #include "run/exit_codes.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -24,10 +25,11 @@ Report RunReport(const std::string& answers, const std::string& reason) {
 
 void SetCounters(int16_t processed, int16_t games, int16_t plies, int16_t transitions) {
   State() = RunState{};
+  Counts() = TreeCounts{};
   State().gamesProcessed = processed;
-  State().uniquePositions = 17;
-  State().transitions = transitions;
-  State().uniqueTextMoves = 9;
+  Counts().uniquePositions = 17;
+  Counts().transitions = transitions;
+  Counts().uniqueTextMoves = 9;
   Settings().plies = plies;
   Games().count = games;
   PreparePositions(Positions());

@@ -17,6 +17,7 @@
 
 #include "run/console_window.h"
 #include "run/run_state.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ protected:
     fs::current_path(dir_);
     Settings() = RunSettings{};
     State() = RunState{};
+    Counts() = TreeCounts{};
     SetEndHandler([](int code, bool) { throw ProgramEnded{code}; });
   }
   void TearDown() override {
@@ -139,6 +141,7 @@ TEST_F(LineExport, ExistingFileAnswers) {
   for (const Case& c : cases) {
     Write("LinesQ7.txt", old);
     State() = RunState{};
+    Counts() = TreeCounts{};
     std::string out = Save("\n" + c.answer + "new\n", "1.c4 *");
     EXPECT_NE(out.find(" The file " + Full("LinesQ7.txt") + " already exists"), std::string::npos) << c.answer;
     EXPECT_EQ(Read("LinesQ7.txt"), c.file) << c.answer;
@@ -223,6 +226,7 @@ TEST_F(LineExport, EndOfInputBeforeTheCommentChangesNoFile) {
   Write("LinesQ7.txt", "old\r\n");
   for (const char* input : {"\n", "\n\n", "\no\n"}) {
     State() = RunState{};
+    Counts() = TreeCounts{};
     Settings() = RunSettings{};
     SaveUntilEndOfInput(input);
     EXPECT_EQ(Read("LinesQ7.txt"), "old\r\n") << input;
@@ -321,6 +325,7 @@ TEST_F(LineExport, AFileThatCannotBeReplacedIsReported) {
   // reason the system gives depends on who asks.
   for (const char* answer : {"\n", "o\n"}) {
     State() = RunState{};
+    Counts() = TreeCounts{};
     std::string out = Save(std::string("/proc/version\n\n") + answer + "lost\n", "1*");
     EXPECT_EQ(LastLine(out).rfind(" Could not write /proc/version: ", 0), 0u) << out;
   }

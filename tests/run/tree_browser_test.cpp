@@ -19,6 +19,7 @@
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
 #include "run/exit_codes.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ protected:
     Settings().inputFileName = "small.pgn";
     Settings().minimumGames = 2;
     State() = RunState{};
+    Counts() = TreeCounts{};
     Games().entries.assign(3, GameEntry{});
     Games().count = 2;
     GameAt(1).text = "[White \"A\"]\r1.e4 e5 1-0";
@@ -131,8 +133,8 @@ protected:
                           static_cast<int16_t>(table.texts.size() - 1)};
     }
     IndexMovesByOrder(table, static_cast<int32_t>(edges.size()));
-    State().transitions = static_cast<int16_t>(edges.size());
-    State().uniquePositions = static_cast<int16_t>(nodes.size());
+    Counts().transitions = static_cast<int16_t>(edges.size());
+    Counts().uniquePositions = static_cast<int16_t>(nodes.size());
   }
 
   // The printed row of the move from position from to position to.

@@ -22,6 +22,7 @@
 #include "tree/cycle_detection.h"
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ protected:
     Settings() = RunSettings{};
     Settings().inputFileName = std::string(QUARNEL_TEST_DATA) + "/London1851.pgn";
     State() = RunState{};
+    Counts() = TreeCounts{};
     ClearCycleState(Cycles());
     std::string message;
     ASSERT_TRUE(LoadGames(Settings().inputFileName, message)) << message;
@@ -180,7 +182,7 @@ protected:
   // The order number the browser shows a position under.
   static int32_t OrderOf(int32_t position) {
     if (position == 1) return 1;
-    for (int32_t t = 1; t <= State().transitions; ++t) {
+    for (int32_t t = 1; t <= Counts().transitions; ++t) {
       if (Transitions().records[t].to == position) return Transitions().records[t].toOrder;
     }
     return 0;

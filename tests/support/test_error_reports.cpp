@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "console_capture.h"
+#include "report_capture.h"
 #include "support/error_reports.h"
 #include "support/file_services.h"
-#include "run/exit_codes.h"
 
 namespace {
 
@@ -27,64 +24,34 @@ TEST(ErrorReports, ReportFormatting) {
   for (const auto& c : cases) EXPECT_EQ(FormatReport(c.message, c.code, c.reference), c.text);
 }
 
-TEST(ErrorReports, EnterAloneHaltsAsATerminatedRunAndKeepsTheWindow) {
-  ConsoleCapture console("\n");
-  int code = console.Run([] { Reporter().Report("9---Logic Error (HalfMove)", 17, 5070); });
-  EXPECT_EQ(code, kExitTerminated);
-  EXPECT_TRUE(console.KeptOpen());
-  EXPECT_EQ(console.Output(),
-            "\nTerminating Error: Fatal Error: Logic Error (HalfMove) #0017 5070\nPress Enter to Halt...");
+TEST(ErrorReports, AReportKeepsItsPartsAndEndsTheRunWithItsText) {
+  ReportCapture reports;
+  EXPECT_FALSE(reports.Run([] { Reporter().Report("9---Logic Error (HalfMove)", 17, 5070); }));
+  EXPECT_EQ(reports.Failure(), "Fatal Error: Logic Error (HalfMove) #0017 5070");
+  EXPECT_EQ(reports.Output(), "");
   EXPECT_EQ(Reporter().prefix, "9---");
   EXPECT_EQ(Reporter().text, "Logic Error (HalfMove)");
   EXPECT_EQ(Reporter().code, 17);
   EXPECT_EQ(Reporter().reference, 5070);
 }
 
-TEST(ErrorReports, TypedAnswerShowsTheErrorWindowThenExits999) {
-  ConsoleCapture console("x\n\n");
-  EXPECT_EQ(console.Run([] { Terminate("LOGIC 4433"); }), 999);
-  EXPECT_NE(console.Output().find("FATALD"), std::string::npos);
-  EXPECT_NE(console.Output().find("| LOGIC 4433"), std::string::npos);
-}
-
-TEST(ErrorReports, TheErrorWindowIsClosedOnEverySide) {
-  // A short text and one that takes several rows of the frame.
-  for (std::size_t length : {10u, 66u, 67u, 200u}) {
-    std::string text(length, 'e');
-    text.back() = 'z';
-    ConsoleCapture console("\n");
-    console.Run([&] { ShowErrorWindow(text); });
-    std::istringstream rows(console.Output());
-    std::string row, inside;
-    std::getline(rows, row);  // the line ended before the window
-    std::getline(rows, row);
-    const std::size_t width = row.size();
-    EXPECT_EQ(row.rfind(" +", 0), 0u);
-    EXPECT_EQ(row.back(), '+');
-    while (std::getline(rows, row) && row[1] == '|') {
-      EXPECT_EQ(row.size(), width) << row;
-      EXPECT_EQ(row.substr(0, 3), " | ");
-      EXPECT_EQ(row.substr(row.size() - 2), " |");
-      inside += row.substr(3, row.size() - 5);
-    }
-    EXPECT_EQ(row, " +" + std::string(width - 3, '-') + "+");
-    EXPECT_EQ(inside.substr(0, inside.find_last_not_of(' ') + 1), text) << length;
-  }
-}
-
 TEST(ErrorReports, CheckIo) {
-  ConsoleCapture console("\n");
+  ReportCapture reports;
   SetIoResult(0);
-  EXPECT_EQ(console.Run([] { CheckIo(204); }), -1);
-  EXPECT_EQ(console.Output(), "");
+  EXPECT_TRUE(reports.Run([] { CheckIo(204); }));
+  EXPECT_EQ(reports.Failure(), "");
   SetIoResult(5);
-  EXPECT_EQ(console.Run([] { CheckIo(612); }), 999);
-  EXPECT_NE(console.Output().find("An I/O error has occurred at 612. The result code is 5"), std::string::npos);
+  EXPECT_FALSE(reports.Run([] { CheckIo(612); }));
+  EXPECT_EQ(reports.Failure(), "An I/O error has occurred at 612. The result code is 5");
   EXPECT_EQ(TakeIoResult(), 0);  // taking the result cleared it
 }
 
+TEST(ErrorReports, WithoutASinkAFailureThrows) {
+  EXPECT_THROW(Terminate("LOGIC 4433"), std::runtime_error);
+}
+
 TEST(BlockTable, FortyBlocksThenTenBeeps) {
-  ConsoleCapture console;
+  ReportCapture console;
   void* blocks[41];
   for (int i = 0; i < 40; ++i) {
     blocks[i] = AllocBlock(100);

@@ -9,10 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console_capture.h"
+#include "report_capture.h"
 #include "support/command_line.h"
 #include "support/file_services.h"
-#include "run/exit_codes.h"
 
 namespace fs = std::filesystem;
 
@@ -36,9 +35,9 @@ TEST_F(FileServices, TryExtensionsTakesTheFirstThatOpens) {
   EXPECT_EQ(TryExtensions("txtpgndoc", Path("world")), Path("world.pgn"));
   EXPECT_EQ(TryExtensions("txtpgndoc", Path("none")), Path("none"));
   EXPECT_EQ(TryExtensions("txtpgndoc", Path("a.b")), Path("a.b"));
-  ConsoleCapture console("\n");
-  EXPECT_EQ(console.Run([] { TryExtensions("txtpg", "x"); }), kExitTerminated);
-  EXPECT_NE(console.Output().find("Terminating Error: Logic MiscUnit 397"), std::string::npos);
+  ReportCapture reports;
+  EXPECT_FALSE(reports.Run([] { TryExtensions("txtpg", "x"); }));
+  EXPECT_EQ(reports.Failure(), "Logic MiscUnit 397");
 }
 
 TEST_F(FileServices, ExistingAndUsableNames) {
@@ -169,10 +168,9 @@ TEST_F(FileServices, CommandLine) {
   EXPECT_EQ(file, fs::current_path().string() + "/rel.txt");
 
   CommandLine().gamesFiles = {"a", "b"};
-  ConsoleCapture console("\n");
-  EXPECT_EQ(console.Run([&] { GetCommandLineFile(file, directory); }), kExitTerminated);
-  EXPECT_NE(console.Output().find("Terminating Error:  program was given more than one input parameter"),
-            std::string::npos);
+  ReportCapture reports;
+  EXPECT_FALSE(reports.Run([&] { GetCommandLineFile(file, directory); }));
+  EXPECT_EQ(reports.Failure(), " program was given more than one input parameter");
   CommandLine().gamesFiles = {};
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "../console_capture.h"
+#include "../report_capture.h"
 #include "graph_builder.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ TEST(Combine, MaximumForWhiteMinimumForBlack) {
 }
 
 void Solve(int16_t minimum) {
-  ConsoleCapture console;
-  DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
-  BackSolve(Positions(), Transitions(), State().transitions, minimum, Ratings());
+  ReportCapture console;
+  DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions);
+  BackSolve(Positions(), Transitions(), Counts().transitions, minimum, Ratings());
 }
 
 double RatingOf(int16_t k) { return Ratings().entries[k].rating; }

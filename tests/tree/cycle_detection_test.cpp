@@ -5,9 +5,10 @@
 #include <set>
 #include <tuple>
 
-#include "../console_capture.h"
+#include "../report_capture.h"
 #include "graph_builder.h"
 #include "tree/looping_games.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -17,15 +18,15 @@ int Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-void Detect() { DetectCycles(Cycles(), Positions(), Transitions(), State().transitions); }
+void Detect() { DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions); }
 
 TEST(DetectCycles, TranspositionsOrderInOneAttempt) {
   // 1 start; 2 and 3 after its two moves; 4 reached from both; 5 the end marker.
   MakeGraph({{}, {}, {}, {1, 0, 0}, {}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}});
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   EXPECT_EQ(console.Output(), "");
-  EXPECT_EQ(State().transitions, 5);
+  EXPECT_EQ(Counts().transitions, 5);
   EXPECT_EQ(Cycles().count, 0);
   ExpectValidOrder();
   EXPECT_EQ(Positions().index[5].order, 5);
@@ -37,8 +38,8 @@ TEST(DetectCycles, KnightsOutAndBackRestartOnce) {
   LoadCollection(WriteTempGames("knights.pgn", "[Event \"loop\"]\n\n1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 1-0\n"));
   ASSERT_EQ(BuildTables(24), "");
   ASSERT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {2, 6}, {3, 4}, {4, 5}, {5, 2}}));
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
   EXPECT_EQ(Cycles().count, 5);
   EXPECT_EQ(std::vector<int32_t>(Cycles().list.begin(), Cycles().list.begin() + 5), (std::vector<int32_t>{3, 4, 5, 2, 0}));
@@ -47,7 +48,7 @@ TEST(DetectCycles, KnightsOutAndBackRestartOnce) {
   EXPECT_FALSE(Cycles().aborted);
   ExpectValidOrder();
 
-  ConsoleCapture list;
+  ReportCapture list;
   ListRepeatingPositions(Cycles(), Positions());
   EXPECT_EQ(list.Output(), "\n Repeating moves/Looping games:\n#1 #1 #1 #1 /\n");
 }
@@ -57,8 +58,8 @@ TEST(DetectCycles, RepetitionLeftWithoutAWayInIsBrokenToo) {
   // leaves 3 and 4 leading into each other and nothing leading into them:
   // their chains must not be linked into a loop.
   MakeGraph({{}, {}, {}, {}, {1, 0, 0}, {}}, {{1, 2}, {2, 5}, {3, 4}, {4, 3}, {4, 5}, {5, 3}, {5, 6}});
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   EXPECT_EQ(Occurrences(console.Output(), "restarting Analysis"), 2);
   EXPECT_EQ(Pairs(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 5}, {4, 5}, {5, 6}}));
   ExpectValidOrder();
@@ -68,8 +69,8 @@ TEST(DetectCycles, TooManyVirtualEdgesAbort) {
   // Thirty positions and one transition: the lone positions need two
   // virtual edges each, more than the edge list has room for.
   MakeGraph(std::vector<Tally>(30), {{1, 2}});
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   EXPECT_EQ(console.Output(), "\nTerminating error:\nRepeating games reached max : 014\n");
   EXPECT_TRUE(Cycles().aborted);
 }
@@ -79,8 +80,8 @@ TEST(DetectCycles, LargeWorkAreasWarnAndGoOn) {
   std::vector<std::pair<int, int>> chain;
   for (int k = 1; k < count; ++k) chain.emplace_back(k, k + 1);
   MakeGraph(std::vector<Tally>(count), chain);
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   EXPECT_EQ(console.Output(), "\nWarning(AU_Most_Mem_Alloc,BASize,BCSize,DRSize,DCSize);\n");
   ExpectValidOrder();
 }
@@ -96,21 +97,21 @@ TEST(DetectCycles, GivesUpAfterTheLastAttempt) {
   std::vector<Tally> tallies(loop + 2);
   tallies[loop].white = 1;
   MakeGraph(tallies, edges);
-  ConsoleCapture console(std::string(kMaxAttempts, '\n'));
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console(std::string(kMaxAttempts, '\n'));
+  EXPECT_TRUE(console.Run(Detect));
   const std::string out = console.Output();
   EXPECT_EQ(Occurrences(out, " One or more games with repeated moves--restarting Analysis\n"), kMaxAttempts);
   EXPECT_EQ(Occurrences(out, " Press enter to try again..."), kMaxAttempts - 2);
   EXPECT_EQ(Occurrences(out, " Alternative: close window, restart & run loop detection, eg., '24,5 L'\n"),
             kMaxAttempts - 2);
   EXPECT_FALSE(Cycles().aborted);
-  EXPECT_EQ(State().transitions, static_cast<int16_t>(edges.size()));
+  EXPECT_EQ(Counts().transitions, static_cast<int16_t>(edges.size()));
   // What the rest of the analysis then reads stays within the tables.
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  for (int16_t t = 1; t <= Counts().transitions; ++t) {
     const Transition& tr = Transitions().records[t];
     EXPECT_TRUE(tr.fromOrder >= 0 && tr.fromOrder <= loop + 2 && tr.toOrder >= 0 && tr.toOrder <= loop + 2);
   }
-  BackSolve(Positions(), Transitions(), State().transitions, 1, Ratings());
+  BackSolve(Positions(), Transitions(), Counts().transitions, 1, Ratings());
   EXPECT_EQ(Ratings().entries.size(), static_cast<std::size_t>(loop + 3));
 }
 
@@ -129,8 +130,8 @@ TEST(DetectCycles, LargeModeBreaksWhatTheBoundedSearchCannotWithoutWaiting) {
   tallies[loop + 2].black = 1;
   MakeGraph(tallies, edges);
   Positions().limits = kLargeLimits;
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   const std::string out = console.Output();
   EXPECT_EQ(Occurrences(out, " One or more games with repeated moves--restarting Analysis\n"), 3);
   EXPECT_EQ(Occurrences(out, "Press enter"), 0);
@@ -161,12 +162,12 @@ TEST(DetectCycles, LargeModeBeyondTheDefaultTableBreaksEveryRepetitionAtOnce) {
   tallies[line].draws = 1;
   MakeGraph(tallies, edges);
   Positions().limits = kLargeLimits;
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
-  EXPECT_EQ(State().transitions, line + 1);
-  EXPECT_EQ(Transitions().records[State().transitions].from, line + 1);
-  EXPECT_EQ(Transitions().records[State().transitions].to, line + 2);
+  EXPECT_EQ(Counts().transitions, line + 1);
+  EXPECT_EQ(Transitions().records[Counts().transitions].from, line + 1);
+  EXPECT_EQ(Transitions().records[Counts().transitions].to, line + 2);
   ExpectValidOrder();
   EXPECT_EQ(Cycles().count, line - 1 + 1);  // positions 3..7001, then 0
 }
@@ -187,8 +188,8 @@ TEST(DetectCycles, LargeModeFindsARepetitionReachedDownThePositionNumbers) {
                              {5, 7011},     {7011, 7010}, {7010, 7002}, {7002, 7001}, {7001, end}});
   MakeGraph(std::vector<Tally>(end), edges);
   Positions().limits = kLargeLimits;
-  ConsoleCapture console;
-  EXPECT_EQ(console.Run(Detect), -1);
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
   EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
   ASSERT_EQ(Cycles().count, 5);
   EXPECT_EQ(std::vector<int32_t>(Cycles().list.begin(), Cycles().list.begin() + 5),
@@ -206,11 +207,11 @@ auto AnalyseOn(const char* threads, const std::vector<Tally>& tallies, const std
   setenv("QUARNEL_THREADS", threads, 1);
   MakeGraph(tallies, edges);
   Positions().limits = kLargeLimits;
-  ConsoleCapture console;
+  ReportCapture console;
   console.Run(Detect);
   std::vector<int32_t> orders;
   for (const PositionIndexEntry& e : Positions().index) orders.push_back(e.order);
-  BackSolve(Positions(), Transitions(), State().transitions, 2, Ratings());
+  BackSolve(Positions(), Transitions(), Counts().transitions, 2, Ratings());
   unsetenv("QUARNEL_THREADS");
   std::vector<int32_t> depths;
   for (const PositionIndexEntry& e : Positions().index) depths.push_back(e.order);
@@ -261,7 +262,7 @@ TEST(ListRepeatingPositions, FifteenAPieceAndAtMostFourHundred) {
   state.count = 450;
   state.list.resize(kCycleListSize);
   for (int i = 0; i < kCycleListSize; ++i) state.list[i] = static_cast<int16_t>(i % 3 == 2 ? 0 : i % 3 + 1);
-  ConsoleCapture console;
+  ReportCapture console;
   ListRepeatingPositions(state, Positions());
   std::string expected = "\n Repeating moves/Looping games:\n";
   for (int i = 1; i <= kCycleListSize; ++i) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "tree/tree_counts.h"
 #include "tree_fixture.h"
 
 struct Tally {
@@ -25,20 +26,20 @@ inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::
     Positions().index[k] = PositionIndexEntry{k, 0};
   }
   Positions().endMarker = count;
-  State().uniquePositions = count;
+  Counts().uniquePositions = count;
   int32_t n = 0;
   Transitions().records.resize(edges.size() + 1);
   for (auto [from, to] : edges) {
     Transitions().records[++n] = Transition{from, to, 0, 0, 1};
   }
-  State().transitions = n;
+  Counts().transitions = n;
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, n);
 }
 
 inline std::vector<std::pair<int, int>> Pairs() {
   std::vector<std::pair<int, int>> pairs;
-  for (int32_t t = 1; t <= State().transitions; ++t) {
+  for (int32_t t = 1; t <= Counts().transitions; ++t) {
     pairs.emplace_back(Transitions().records[t].from, Transitions().records[t].to);
   }
   return pairs;
@@ -57,7 +58,7 @@ inline void ExpectValidOrder() {
   }
   for (int o = 1; o <= count; ++o) EXPECT_EQ(seen[o], 1) << "order " << o;
   EXPECT_EQ(index[1].order, 1);
-  for (int32_t t = 1; t <= State().transitions; ++t) {
+  for (int32_t t = 1; t <= Counts().transitions; ++t) {
     const Transition& tr = Transitions().records[t];
     EXPECT_EQ(tr.fromOrder, index[tr.from].order);
     EXPECT_EQ(tr.toOrder, index[tr.to].order);

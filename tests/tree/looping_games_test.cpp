@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../console_capture.h"
+#include "../report_capture.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -26,8 +26,8 @@ TEST(ScanLoopingGames, NamesThePlyAfterWhichAPositionRecurs) {
                                 // 1...e5 returns with the other side to move, and
                                 // without the en-passant square.
                                 "[Event \"triangle\"]\n\n1.e4 e5 2.Qh5 Nc6 3.Qg4 Nb8 4.Qd1 {back} 0-1\n"));
-  ConsoleCapture console("\n");
-  EXPECT_EQ(console.Run([] { ScanGamesForLoops(24); }), -1);
+  ReportCapture console("\n");
+  EXPECT_TRUE(console.Run([] { ScanGamesForLoops(24); }));
   EXPECT_EQ(console.Output(),
             "\n Scanning for repeat moves...\n\n"
             " game 1 after 1w Nf3\n"
@@ -40,7 +40,7 @@ TEST(ScanLoopingGames, NamesThePlyAfterWhichAPositionRecurs) {
 TEST(ScanLoopingGames, RepetitionsBeyondThePlyLimitAreIgnored) {
   StartFreshRun();
   LoadCollection(WriteTempGames("late.pgn", "1.Nf3 Nf6 2.Ng1 Ng8 3.Nf3 1-0\n"));
-  ConsoleCapture console("\n");
+  ReportCapture console("\n");
   console.Run([] { ScanGamesForLoops(4); });
   EXPECT_EQ(console.Output(),
             "\n Scanning for repeat moves...\n\n No repeating moves found\n\n Press Enter to quit... ");

@@ -8,6 +8,7 @@
 
 #include "games/annotation_removal.h"
 #include "tree/batch_merge.h"
+#include "tree/tree_counts.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -29,13 +30,13 @@ void TakeSnapshot(Snapshot& s) {
                              r.blackWins);
   }
   // A full table counts the transition it could not store.
-  const auto stored = std::min<std::size_t>(State().transitions, Transitions().records.size() - 1);
+  const auto stored = std::min<std::size_t>(Counts().transitions, Transitions().records.size() - 1);
   for (std::size_t t = 1; t <= stored; ++t) {
     const Transition& tr = Transitions().records[t];
     s.transitions.emplace_back(tr.from, tr.to, tr.move);
   }
-  for (int32_t k = 1; k <= State().uniqueTextMoves; ++k) s.texts.emplace_back(TextOf(Transitions().texts[k]));
-  s.unknownResults = State().unknownResultsSeen;
+  for (int32_t k = 1; k <= Counts().uniqueTextMoves; ++k) s.texts.emplace_back(TextOf(Transitions().texts[k]));
+  s.unknownResults = Counts().unknownResultsSeen;
 }
 
 Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
@@ -54,7 +55,7 @@ Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
 // Tables without limits: game by game when threads is 0, else a batch at a
 // time on threads threads.
 Snapshot BuildUnlimited(int threads, int32_t batchGames, int16_t plies, PositionHash hash) {
-  State() = RunState{};
+  Counts() = TreeCounts{};
   PreparePositions(Positions(), kLargeLimits);
   PrepareTransitions(Transitions(), kLargeLimits);
   Positions().hash = hash;

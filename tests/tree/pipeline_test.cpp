@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "../console_capture.h"
+#include "../report_capture.h"
 #include "graph_builder.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ struct Candidate {
 };
 
 void Analyse(int16_t minimum) {
-  DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
-  BackSolve(Positions(), Transitions(), State().transitions, minimum, Ratings());
+  DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions);
+  BackSolve(Positions(), Transitions(), Counts().transitions, minimum, Ratings());
 }
 
 TEST(Pipeline, London1851AtTwentyFourPlies) {
@@ -23,11 +24,11 @@ TEST(Pipeline, London1851AtTwentyFourPlies) {
   LoadCollection(DataFile("London1851.pgn"));
   ASSERT_EQ(BuildTables(24), "");
   EXPECT_EQ(Games().count, 251);
-  EXPECT_EQ(State().uniquePositions, 4228);
-  EXPECT_EQ(State().uniqueTextMoves, 413);
-  EXPECT_EQ(State().transitions, 4525);
-  ConsoleCapture console;
-  ASSERT_EQ(console.Run([] { Analyse(5); }), -1);
+  EXPECT_EQ(Counts().uniquePositions, 4228);
+  EXPECT_EQ(Counts().uniqueTextMoves, 413);
+  EXPECT_EQ(Counts().transitions, 4525);
+  ReportCapture console;
+  ASSERT_TRUE(console.Run([] { Analyse(5); }));
   EXPECT_EQ(console.Output(), "");
 
   const Candidate expected[] = {{"e4", 185, 198, 37, 194, -0.71}, {"d4", 21, 42, 14, 37, -1.00},
@@ -59,21 +60,21 @@ TEST(Pipeline, RealRepetitionsAreBrokenUntilAnOrderExists) {
   StartFreshRun();
   LoadCollection(DataFile("WorldChamp1886.pgn"));
   ASSERT_EQ(BuildTables(400), "");
-  const int16_t recorded = State().transitions;
-  ConsoleCapture console(std::string(20, '\n'));
-  ASSERT_EQ(console.Run([] { Analyse(5); }), -1);
+  const int16_t recorded = Counts().transitions;
+  ReportCapture console(std::string(20, '\n'));
+  ASSERT_TRUE(console.Run([] { Analyse(5); }));
   EXPECT_NE(console.Output().find("restarting Analysis"), std::string::npos);
   EXPECT_GT(Cycles().count, 0);
-  EXPECT_LT(State().transitions, recorded);
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  EXPECT_LT(Counts().transitions, recorded);
+  for (int16_t t = 1; t <= Counts().transitions; ++t) {
     const Transition& tr = Transitions().records[t];
     EXPECT_NE(tr.from, kDeleted);
     EXPECT_LT(tr.fromOrder, tr.toOrder) << tr.from << "->" << tr.to;
   }
   // Back-solving turned the order words into depths: order again to check.
-  for (int16_t k = 1; k <= State().uniquePositions; ++k) Positions().index[k].order = 0;
+  for (int16_t k = 1; k <= Counts().uniquePositions; ++k) Positions().index[k].order = 0;
   ClearCycleState(Cycles());
-  DetectCycles(Cycles(), Positions(), Transitions(), State().transitions);
+  DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions);
   EXPECT_EQ(Cycles().count, 0);
   ExpectValidOrder();
 }
@@ -81,9 +82,10 @@ TEST(Pipeline, RealRepetitionsAreBrokenUntilAnOrderExists) {
 TEST(Pipeline, CapablancaFillsTheTransitionTable) {
   StartFreshRun();
   LoadCollection(DataFile("Capablanca.pgn"));
-  EXPECT_EQ(BuildTables(24), "Too many Position ties. Limit is 6500");
-  EXPECT_EQ(State().transitions, 6501);
-  EXPECT_LT(State().gamesProcessed, Games().count);
+  int32_t entered = 0;
+  EXPECT_EQ(BuildTables(24, &entered), "Too many Position ties. Limit is 6500");
+  EXPECT_EQ(Counts().transitions, 6501);
+  EXPECT_LT(entered, Games().count);
 }
 
 TEST(Pipeline, ResultsCountAtTheLastReplayedPosition) {
@@ -92,13 +94,13 @@ TEST(Pipeline, ResultsCountAtTheLastReplayedPosition) {
   StartFreshRun();
   LoadCollection(WriteTempGames("short.pgn", "1.e4 e5 2.Nf3 Nc6 *\n\n1.d4 *\n"));
   ASSERT_EQ(BuildTables(2), "");
-  EXPECT_TRUE(State().unknownResultsSeen);
+  EXPECT_TRUE(Counts().unknownResultsSeen);
   // 1 start, 2 after e4, 3 after e5, 4 after d4, 5 end marker.
-  EXPECT_EQ(State().uniquePositions, 5);
+  EXPECT_EQ(Counts().uniquePositions, 5);
   const int16_t draws[] = {0, 0, 1, 1, 0};
   for (int16_t k = 1; k <= 5; ++k) EXPECT_EQ(LocateRecord(Positions(), k).draws, draws[k - 1]) << k;
   // End transitions from 3 and 4.
-  EXPECT_EQ(State().transitions, 5);
+  EXPECT_EQ(Counts().transitions, 5);
   Analyse(1);
   EXPECT_EQ(LocateRecord(Positions(), 1).draws, 2);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tree/tree_counts.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -51,16 +52,16 @@ TEST(EnterPosition, IdentityIsBoardAndSideFlag) {
   const Board start = StartingBoard();
   ASSERT_EQ(EnterPosition(table, start, 1, 1), PositionFault::None);
   EXPECT_TRUE(table.newPosition);
-  EXPECT_EQ(State().currentPosition, 1);
+  EXPECT_EQ(Counts().currentPosition, 1);
 
   // Same board under an even ply: a different position.
   ASSERT_EQ(EnterPosition(table, start, 2, 2), PositionFault::None);
-  EXPECT_EQ(State().currentPosition, 2);
+  EXPECT_EQ(Counts().currentPosition, 2);
   // Same board and parity again: found, occurrences raised, first game kept.
   ASSERT_EQ(EnterPosition(table, start, 3, 7), PositionFault::None);
   EXPECT_FALSE(table.newPosition);
-  EXPECT_EQ(State().currentPosition, 1);
-  EXPECT_EQ(State().uniquePositions, 2);
+  EXPECT_EQ(Counts().currentPosition, 1);
+  EXPECT_EQ(Counts().uniquePositions, 2);
 
   BuildPositionIndex(table);
   const PositionRecord& first = LocateRecord(table, 1);
@@ -81,10 +82,10 @@ TEST(EnterPosition, CountsResultsOnlyWhenTheyApply) {
   for (const Case& c : cases) {
     StartFreshRun();
     const Board start = StartingBoard();
-    State().gameResult = c.result;
-    State().resultApplies = false;
+    Counts().gameResult = c.result;
+    Counts().resultApplies = false;
     EnterPosition(Positions(), start, 1, 1);
-    State().resultApplies = true;
+    Counts().resultApplies = true;
     EnterPosition(Positions(), start, 1, 2);  // found: adds the result
     EnterPosition(Positions(), start, 2, 2);  // new: stored with the result
     BuildPositionIndex(Positions());
@@ -94,7 +95,7 @@ TEST(EnterPosition, CountsResultsOnlyWhenTheyApply) {
       EXPECT_EQ(r.draws, c.draws) << int(c.result);
       EXPECT_EQ(r.blackWins, c.black) << int(c.result);
     }
-    EXPECT_EQ(State().unknownResultsSeen, c.unknown) << int(c.result);
+    EXPECT_EQ(Counts().unknownResultsSeen, c.unknown) << int(c.result);
   }
 }
 
@@ -129,7 +130,7 @@ TEST(EnterPosition, SlotHoldsSevenHundred) {
   ASSERT_EQ(Positions().slots[0].fill, 700);
   EXPECT_EQ(EnterPosition(Positions(), boards[699], 2, 1), PositionFault::None);  // known
   EXPECT_EQ(EnterPosition(Positions(), boards[700], 2, 1), PositionFault::SlotFull);
-  EXPECT_EQ(State().uniquePositions, 701);
+  EXPECT_EQ(Counts().uniquePositions, 701);
   EXPECT_STREQ(PositionFaultText(PositionFault::SlotFull),
                "Game collection (or move range) too large (slots)");
 }
@@ -137,11 +138,11 @@ TEST(EnterPosition, SlotHoldsSevenHundred) {
 TEST(EnterEndMarker, EmptyBoardCountedAmongPositions) {
   StartFreshRun();
   EnterPosition(Positions(), StartingBoard(), 1, 1);
-  State().resultApplies = true;
-  State().gameResult = 1;
+  Counts().resultApplies = true;
+  Counts().gameResult = 1;
   ASSERT_EQ(EnterEndMarker(Positions()), PositionFault::None);
   EXPECT_EQ(Positions().endMarker, 2);
-  EXPECT_EQ(State().uniquePositions, 2);
+  EXPECT_EQ(Counts().uniquePositions, 2);
   BuildPositionIndex(Positions());
   const PositionRecord& end = LocateRecord(Positions(), 2);
   EXPECT_EQ(end.board, PackedCells{});
@@ -166,12 +167,12 @@ TEST(EnterPosition, SharedHashesNeverMergePositions) {
     for (std::size_t i = 0; i < boards.size(); ++i) {
       for (int16_t ply : {1, 2}) {
         ASSERT_EQ(EnterPosition(table, boards[i], ply, round), PositionFault::None);
-        EXPECT_EQ(State().currentPosition, static_cast<int32_t>(2 * i + ply)) << i;
+        EXPECT_EQ(Counts().currentPosition, static_cast<int32_t>(2 * i + ply)) << i;
         EXPECT_EQ(table.newPosition, round == 1);
       }
     }
   }
-  EXPECT_EQ(State().uniquePositions, 1200);
+  EXPECT_EQ(Counts().uniquePositions, 1200);
   BuildPositionIndex(table);
   for (int32_t k = 1; k <= 1200; ++k) {
     const PositionRecord& r = LocateRecord(table, k);
@@ -189,8 +190,8 @@ TEST(EnterPosition, CountsFollowTheLimits) {
     limits.wideCounts = wide;
     PreparePositions(Positions(), limits);
     const Board start = StartingBoard();
-    State().gameResult = 1;
-    State().resultApplies = true;
+    Counts().gameResult = 1;
+    Counts().resultApplies = true;
     for (int i = 0; i < 40000; ++i) EnterPosition(Positions(), start, 1, 1);
     const PositionRecord& r = LocateRecord(Positions(), 1);
     EXPECT_EQ(r.occurrences, wide ? 40000 : 40000 - 65536);

@@ -4,6 +4,7 @@
 #include <random>
 #include <tuple>
 
+#include "tree/tree_counts.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -20,8 +21,8 @@ TEST(RecordTransition, OnePairOneRecordFirstTextKept) {
   ASSERT_EQ(Record(1, 2, false, "Nf3+"), TransitionFault::None);  // same pair, other text
   ASSERT_EQ(Record(2, 3, true, "Nf3"), TransitionFault::None);    // same text elsewhere
   ASSERT_EQ(Record(4, 3, false, "e4"), TransitionFault::None);    // transposition into 3
-  EXPECT_EQ(State().transitions, 3);
-  EXPECT_EQ(State().uniqueTextMoves, 3);
+  EXPECT_EQ(Counts().transitions, 3);
+  EXPECT_EQ(Counts().uniqueTextMoves, 3);
   const auto& r = Transitions().records;
   EXPECT_EQ(MoveTextOf(Transitions(), r[1]), "Nf3");
   EXPECT_EQ(r[2].move, r[1].move);
@@ -37,7 +38,7 @@ TEST(RecordTransition, MoveTextLimit) {
   }
   EXPECT_EQ(Record(1, 2, false, "1"), TransitionFault::None);  // a known text still fits
   EXPECT_EQ(Record(1, 9999, true, "new"), TransitionFault::TooManyTexts);
-  EXPECT_EQ(State().uniqueTextMoves, kMaxMoveTexts);
+  EXPECT_EQ(Counts().uniqueTextMoves, kMaxMoveTexts);
   EXPECT_EQ(TransitionFaultText(TransitionFault::TooManyTexts), "Too many unique moves");
 }
 
@@ -50,10 +51,10 @@ TEST(RecordTransition, TransitionLimitOnBothPaths) {
     EXPECT_EQ(Record(1, 2, false, "e4"), TransitionFault::None);  // known pair: no new record
     if (intoNewPosition) {
       EXPECT_EQ(Record(1, 9000, true, "e4"), TransitionFault::TooManyNew);
-      EXPECT_EQ(State().transitions, 6501);
+      EXPECT_EQ(Counts().transitions, 6501);
     } else {
       EXPECT_EQ(Record(3, 2, false, "e4"), TransitionFault::TooManyKnown);
-      EXPECT_EQ(State().transitions, 6500);
+      EXPECT_EQ(Counts().transitions, 6500);
     }
   }
   EXPECT_EQ(TransitionFaultText(TransitionFault::TooManyNew), "Too many Position ties. Limit is 6500");
@@ -69,8 +70,8 @@ TEST(AddEndTransitions, OnePerPositionWithResults) {
   // two lone kings; results at positions 3 and 4 only.
   EnterPosition(Positions(), board, 1, 1);
   EnterPosition(Positions(), board, 2, 1);
-  State().gameResult = 1;
-  State().resultApplies = true;
+  Counts().gameResult = 1;
+  Counts().resultApplies = true;
   Board king{};
   king.cells[0] = {King, White, 0};
   EnterPosition(Positions(), king, 1, 1);
@@ -83,19 +84,19 @@ TEST(AddEndTransitions, OnePerPositionWithResults) {
   ASSERT_EQ(EnterEndMarker(Positions()), PositionFault::None);
   BuildPositionIndex(Positions());
   ASSERT_EQ(AddEndTransitions(Transitions(), Positions()), TransitionFault::None);
-  EXPECT_EQ(State().transitions, 6);
+  EXPECT_EQ(Counts().transitions, 6);
   const auto& r = Transitions().records;
   EXPECT_EQ(r[5].from, 3);
   EXPECT_EQ(r[6].from, 4);
   EXPECT_EQ(r[5].to, 5);
   EXPECT_EQ(MoveTextOf(Transitions(), r[6]), "*END*");
-  EXPECT_EQ(State().uniqueTextMoves, 5);
+  EXPECT_EQ(Counts().uniqueTextMoves, 5);
 }
 
 // Transitions drawn at random among positions of which some have results,
 // many of them into the same positions, under the given limits.
 void FillRandomTables(const TableLimits& limits, int32_t positions, int32_t transitions) {
-  State() = RunState{};
+  Counts() = TreeCounts{};
   PreparePositions(Positions(), limits);
   PrepareTransitions(Transitions(), limits);
   std::mt19937 random(11);
@@ -105,7 +106,7 @@ void FillRandomTables(const TableLimits& limits, int32_t positions, int32_t tran
     r.number = k;
     if (random() % 3 == 0) (random() % 2 == 0 ? r.draws : r.blackWins) = 1;
   }
-  State().uniquePositions = positions + 1;
+  Counts().uniquePositions = positions + 1;
   Positions().endMarker = positions + 1;
   MakeRoomForTransitions(Transitions(), transitions);
   for (int32_t t = 1; t <= transitions; ++t) {
@@ -113,9 +114,9 @@ void FillRandomTables(const TableLimits& limits, int32_t positions, int32_t tran
     const auto to = static_cast<int32_t>(random() % positions + 1);
     Transitions().records[t] = Transition{from, to, 0, 0, 1};
   }
-  State().transitions = transitions;
+  Counts().transitions = transitions;
   Transitions().texts.push_back(MakeMoveText("e4"));
-  State().uniqueTextMoves = 1;
+  Counts().uniqueTextMoves = 1;
 }
 
 TEST(AddEndTransitions, InOrderOfTheFirstMoveIntoEachDestination) {
@@ -136,8 +137,8 @@ TEST(AddEndTransitions, InOrderOfTheFirstMoveIntoEachDestination) {
     const auto ends = static_cast<int32_t>(expected.size());
     ASSERT_GT(ends, positions / 5);
     ASSERT_EQ(AddEndTransitions(Transitions(), Positions()), TransitionFault::None) << transitions;
-    ASSERT_EQ(State().transitions, transitions + ends);
-    ASSERT_EQ(State().uniqueTextMoves, 2);
+    ASSERT_EQ(Counts().transitions, transitions + ends);
+    ASSERT_EQ(Counts().uniqueTextMoves, 2);
     for (int32_t k = 0; k < ends; ++k) {
       const Transition& t = Transitions().records[transitions + 1 + k];
       ASSERT_EQ(t.from, expected[k]) << transitions << " end " << k;
@@ -147,7 +148,7 @@ TEST(AddEndTransitions, InOrderOfTheFirstMoveIntoEachDestination) {
     // The pairs are known afterwards.
     EXPECT_EQ(RecordTransition(Transitions(), Positions(), expected.back(), positions + 1, MakeMoveText("x")),
               TransitionFault::None);
-    EXPECT_EQ(State().transitions, transitions + ends);
+    EXPECT_EQ(Counts().transitions, transitions + ends);
   }
 }
 
@@ -194,7 +195,7 @@ TEST(RecordTransition, TextsDifferingOnlyInLengthStayApart) {
   ASSERT_EQ(RecordTransition(Transitions(), Positions(), 1, 2, MakeMoveText("e4")), TransitionFault::None);
   ASSERT_EQ(RecordTransition(Transitions(), Positions(), 1, 3, MakeMoveText(withZero)), TransitionFault::None);
   ASSERT_EQ(RecordTransition(Transitions(), Positions(), 1, 4, MakeMoveText("e4")), TransitionFault::None);
-  EXPECT_EQ(State().uniqueTextMoves, 2);
+  EXPECT_EQ(Counts().uniqueTextMoves, 2);
   EXPECT_EQ(MoveTextOf(Transitions(), Transitions().records[2]), withZero);
   EXPECT_EQ(Transitions().records[3].move, Transitions().records[1].move);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the analysis tests: a fresh run state with empty tables,
+// Helpers shared by the analysis tests: fresh counts with empty tables,
 // a collection loaded from tests/data, and the tables filled from it.
 #include <gtest/gtest.h>
 
@@ -8,15 +8,15 @@
 
 #include "games/game_store.h"
 #include "position/position_model.h"
-#include "run/run_state.h"
 #include "tree/cycle_detection.h"
 #include "tree/position_table.h"
 #include "tree/rating_table.h"
 #include "tree/transition_table.h"
 #include "tree/tree_building.h"
+#include "tree/tree_counts.h"
 
 inline void StartFreshRun() {
-  State() = RunState{};
+  Counts() = TreeCounts{};
   PreparePositions(Positions());
   PrepareTransitions(Transitions());
   ClearCycleState(Cycles());
@@ -40,11 +40,12 @@ inline std::string WriteTempGames(const std::string& name, const std::string& te
 }
 
 // Replays every game and completes the tables; the first fault text, or "".
-inline std::string BuildTables(int16_t plies) {
+// entered, when given, counts the games entered whole.
+inline std::string BuildTables(int16_t plies, int32_t* entered = nullptr) {
   for (int16_t g = 1; g <= Games().count; ++g) {
     std::string fault = ReplayIntoTables(g, plies);
     if (!fault.empty()) return fault;
-    State().gamesProcessed = static_cast<int16_t>(State().gamesProcessed + 1);
+    if (entered != nullptr) ++*entered;
   }
   return FinishTables();
 }
@@ -52,7 +53,7 @@ inline std::string BuildTables(int16_t plies) {
 // The transitions leaving the position with the given order number, in table order.
 inline std::vector<Transition> MovesFrom(int16_t order) {
   std::vector<Transition> moves;
-  for (int16_t t = 1; t <= State().transitions; ++t) {
+  for (int16_t t = 1; t <= Counts().transitions; ++t) {
     if (Transitions().records[t].fromOrder == order) moves.push_back(Transitions().records[t]);
   }
   return moves;

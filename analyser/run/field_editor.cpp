@@ -1,4 +1,4 @@
-#include "support/field_editor.h"
+#include "run/field_editor.h"
 
 #include <algorithm>
 

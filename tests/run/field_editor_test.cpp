@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
-#include "support/field_editor.h"
+#include "run/field_editor.h"
 
 namespace {
 
