@@ -11,6 +11,8 @@
 #include "run/tree_export.h"
 #include "support/command_line.h"
 #include "support/file_services.h"
+#include "tree/game_arrivals.h"
+#include "tree/tree_counts.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ void OpenExports() {
 }
 
 void WriteExports() {
+  // The walks ask for the games of every position they write.
+  GroupArrivals(Arrivals(), Counts().uniquePositions);
   for (int kind : {Pgn, Tsv}) {
     Export& e = Exports()[kind];
     if (e.name.empty()) continue;

@@ -98,7 +98,7 @@ std::string FormatGameListRow(const std::string& number, const std::string& whit
 }
 
 int32_t ListGamesOf(int32_t position) {
-  const std::span<const GameArrival> games = ArrivalsAt(Arrivals(), position);
+  const std::vector<GameArrival> games = ArrivalsAt(Arrivals(), position);
   std::size_t first = 0;
   if (!ShowPage(games, first)) return 0;
   for (;;) {

@@ -25,7 +25,7 @@
 void PrepareTables() {
   PreparePositions(Positions());
   PrepareTransitions(Transitions());
-  PrepareArrivals(Arrivals());
+  PrepareArrivals(Arrivals(), Games().count, Settings().plies);
 }
 
 static void Check(const std::string& reason) {
@@ -198,10 +198,7 @@ void ReplayGames() {
   ReportLeftOutGames();
 }
 
-void CompleteTables() {
-  Check(FinishTables());
-  GroupArrivals(Arrivals(), Counts().uniquePositions);
-}
+void CompleteTables() { Check(FinishTables()); }
 
 static void WriteSummaryLine(const char* label, int64_t value) {
   WriteText(label);

@@ -61,7 +61,7 @@ bool StandsOn(const PositionModel& model, int32_t ply, int32_t position) {
 // en passant rights, where the walk arrived with others. False when no
 // game played the move so.
 bool WhereAGamePlayed(PositionModel& model, int32_t from, int32_t to, KeptPosition& at) {
-  const std::span<const GameArrival> arrivals = ArrivalsAt(Arrivals(), from);
+  const std::vector<GameArrival> arrivals = ArrivalsAt(Arrivals(), from);
   const auto played = std::find_if(arrivals.begin(), arrivals.end(), [to](const GameArrival& a) { return a.to == to; });
   if (played == arrivals.end()) return false;
   MoveCells cells;

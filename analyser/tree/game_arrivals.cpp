@@ -22,10 +22,10 @@ int64_t CountFirstArrivals(std::span<const int32_t> positions) {
 }
 
 // Writes the first arrivals of one game's positions at to.
-void WriteFirstArrivals(std::span<const int32_t> positions, std::pair<int32_t, int32_t>* to) {
+void WriteFirstArrivals(std::span<const int32_t> positions, LoggedArrival* to) {
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (!FirstArrival(positions, i)) continue;
-    *to++ = {positions[i], i + 1 < positions.size() ? positions[i + 1] : 0};
+    *to++ = LoggedArrival{positions[i], i + 1 < positions.size() ? positions[i + 1] : 0};
   }
 }
 
@@ -36,7 +36,11 @@ GameArrivals& Arrivals() {
   return arrivals;
 }
 
-void PrepareArrivals(GameArrivals& arrivals) { arrivals = GameArrivals{}; }
+void PrepareArrivals(GameArrivals& arrivals, int64_t games, int32_t plies) {
+  arrivals = GameArrivals{};
+  arrivals.logged.reserve(static_cast<std::size_t>(games * (plies + 1)));
+  arrivals.gameStarts.reserve(static_cast<std::size_t>(games + 1));
+}
 
 void ReleaseArrivals(GameArrivals& arrivals) { arrivals = GameArrivals{}; }
 
@@ -58,7 +62,12 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
   const std::size_t before = arrivals.gameStarts.size();
   arrivals.gameStarts.resize(before + static_cast<std::size_t>(games));
   int64_t* starts = arrivals.gameStarts.data() + before;
-  ForEachRange(0, games, [&](int64_t lo, int64_t hi) {
+  // A batch is a few thousand games: every core takes a share of them.
+  const int parts = std::max(1, std::min<int>(WorkerThreads(), static_cast<int>(games / 256)));
+  auto onShares = [&](const auto& body) {
+    OnParts(parts, [&](int part) { body(games * part / parts, games * (part + 1) / parts); });
+  };
+  onShares([&](int64_t lo, int64_t hi) {
     for (int64_t k = lo; k < hi; ++k) starts[k] = CountFirstArrivals(positionsOf(k));
   });
   // Game k's arrivals end where the counts of the games up to it end.
@@ -66,7 +75,7 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
   for (int64_t k = 0; k < games; ++k) starts[k] = end += starts[k];
   const int64_t first = arrivals.gameStarts[before - 1];
   arrivals.logged.resize(static_cast<std::size_t>(end));
-  ForEachRange(0, games, [&](int64_t lo, int64_t hi) {
+  onShares([&](int64_t lo, int64_t hi) {
     for (int64_t k = lo; k < hi; ++k) {
       const int64_t from = k == 0 ? first : starts[k - 1];
       WriteFirstArrivals(positionsOf(k), arrivals.logged.data() + from);
@@ -75,26 +84,67 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
 }
 
 void GroupArrivals(GameArrivals& arrivals, int32_t positions) {
-  const auto games = static_cast<int32_t>(arrivals.gameStarts.size()) - 1;
+  const auto games = static_cast<int64_t>(arrivals.gameStarts.size()) - 1;
+  const ParallelTable<LoggedArrival>& logged = arrivals.logged;
+  const auto n = static_cast<int64_t>(logged.size());
+  // Each position's count, then where its arrivals begin; on every core.
   std::vector<int64_t> start(static_cast<std::size_t>(positions) + 2, 0);
-  for (const auto& [from, to] : arrivals.logged) ++start[from + 1];
-  for (std::size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
-  std::vector<GameArrival> byPosition(arrivals.logged.size());
-  std::vector<int64_t> next(start.begin(), start.end() - 1);
-  for (int32_t g = 1; g <= games; ++g) {
-    for (int64_t k = arrivals.gameStarts[g - 1]; k < arrivals.gameStarts[g]; ++k) {
-      const auto [from, to] = arrivals.logged[static_cast<std::size_t>(k)];
-      byPosition[static_cast<std::size_t>(next[from]++)] = GameArrival{g, to};
+  ForEachRange(0, n, [&](int64_t lo, int64_t hi) {
+    for (int64_t k = lo; k < hi; ++k) {
+      std::atomic_ref<int64_t>(start[static_cast<std::size_t>(logged[k].from)]).fetch_add(1, std::memory_order_relaxed);
     }
-  }
-  std::vector<std::pair<int32_t, int32_t>>().swap(arrivals.logged);
-  std::vector<int64_t>().swap(arrivals.gameStarts);
+  });
+  SumsBefore(start.data(), static_cast<int64_t>(start.size()));
+  // Each arrival takes the next place of its position, which moves each
+  // start to where the next position's arrivals begin.
+  std::vector<GameArrival> byPosition(static_cast<std::size_t>(n));
+  ForEachRange(1, games + 1, [&](int64_t lo, int64_t hi) {
+    for (int64_t g = lo; g < hi; ++g) {
+      for (int64_t k = arrivals.gameStarts[g - 1]; k < arrivals.gameStarts[g]; ++k) {
+        const auto [from, to] = logged[static_cast<std::size_t>(k)];
+        const int64_t at = std::atomic_ref<int64_t>(start[static_cast<std::size_t>(from)]).fetch_add(1, std::memory_order_relaxed);
+        byPosition[static_cast<std::size_t>(at)] = GameArrival{static_cast<int32_t>(g), to};
+      }
+    }
+  });
+  std::copy_backward(start.begin(), start.end() - 1, start.end());
+  start[0] = 0;
+  // The threads took places in any order: each position's games in game
+  // order again, the same on any number of threads.
+  ForEachRange(1, positions + 1, [&](int64_t lo, int64_t hi) {
+    for (int64_t p = lo; p < hi; ++p) {
+      const auto first = byPosition.begin() + start[p];
+      const auto last = byPosition.begin() + start[p + 1];
+      auto byGame = [](const GameArrival& a, const GameArrival& b) { return a.game < b.game; };
+      if (!std::is_sorted(first, last, byGame)) std::sort(first, last, byGame);
+    }
+  });
+  ParallelTable<LoggedArrival>().swap(arrivals.logged);
+  ParallelTable<int64_t>().swap(arrivals.gameStarts);
   arrivals.start = std::move(start);
   arrivals.byPosition = std::move(byPosition);
 }
 
-std::span<const GameArrival> ArrivalsAt(const GameArrivals& arrivals, int32_t position) {
-  if (position <= 0 || static_cast<std::size_t>(position) + 1 >= arrivals.start.size()) return {};
-  const int64_t first = arrivals.start[position];
-  return {arrivals.byPosition.data() + first, static_cast<std::size_t>(arrivals.start[position + 1] - first)};
+std::vector<GameArrival> ArrivalsAt(const GameArrivals& arrivals, int32_t position) {
+  if (!arrivals.start.empty()) {
+    if (position <= 0 || static_cast<std::size_t>(position) + 1 >= arrivals.start.size()) return {};
+    return {arrivals.byPosition.begin() + arrivals.start[position],
+            arrivals.byPosition.begin() + arrivals.start[position + 1]};
+  }
+  // Each range of games looks through its own arrivals; the ranges follow
+  // one another, so the games come in order.
+  const auto games = static_cast<int64_t>(arrivals.gameStarts.size()) - 1;
+  const int parts = std::max(1, std::min<int>(WorkerThreads(), static_cast<int>(games / 4096)));
+  std::vector<std::vector<GameArrival>> found(static_cast<std::size_t>(parts));
+  OnParts(parts, [&](int part) {
+    for (int64_t g = 1 + games * part / parts; g <= games * (part + 1) / parts; ++g) {
+      for (int64_t k = arrivals.gameStarts[g - 1]; k < arrivals.gameStarts[g]; ++k) {
+        const auto [from, to] = arrivals.logged[static_cast<std::size_t>(k)];
+        if (from == position) found[part].push_back(GameArrival{static_cast<int32_t>(g), to});
+      }
+    }
+  });
+  std::vector<GameArrival> all;
+  for (const std::vector<GameArrival>& part : found) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }

@@ -9,27 +9,39 @@
 #include <utility>
 #include <vector>
 
+#include "tree/parallel_ranges.h"
+
 struct GameArrival {
   int32_t game = 0;  // number among the games entered
   int32_t to = 0;    // the position its next move reached; 0: it ended there
   bool operator==(const GameArrival&) const = default;
 };
 
+// A first arrival as the games are entered: the position and where the
+// game's next move went (0: it ended there). Left unfilled when made: the
+// log is written by the threads that own its parts.
+struct LoggedArrival {
+  int32_t from;
+  int32_t to;
+};
+
 struct GameArrivals {
   // While the games are entered, in the order of their numbers: each game's
-  // first arrivals in ply order, as (from, to), game g's at
-  // [gameStarts[g - 1], gameStarts[g]).
-  std::vector<std::pair<int32_t, int32_t>> logged;
-  std::vector<int64_t> gameStarts{0};
-  // Once grouped: position p's arrivals at [start[p], start[p + 1]) of
-  // byPosition, in game order.
+  // first arrivals in ply order, game g's at [gameStarts[g - 1],
+  // gameStarts[g]).
+  ParallelTable<LoggedArrival> logged;
+  ParallelTable<int64_t> gameStarts{0};
+  // Once grouped (the log is then given back): position p's arrivals at
+  // [start[p], start[p + 1]) of byPosition, in game order.
   std::vector<int64_t> start;
   std::vector<GameArrival> byPosition;
 };
 
 // The one log of the run.
 GameArrivals& Arrivals();
-void PrepareArrivals(GameArrivals& arrivals);
+// Empties the log for a run of games games of at most plies plies each,
+// with room for all their arrivals (address space until written).
+void PrepareArrivals(GameArrivals& arrivals, int64_t games = 0, int32_t plies = 0);
 void ReleaseArrivals(GameArrivals& arrivals);
 
 // Logs the first arrivals of game number game (the next one) from the
@@ -39,8 +51,10 @@ void LogArrivals(GameArrivals& arrivals, std::span<const int32_t> positions);
 // [firstSlots[k], firstSlots[k + 1]) of numbers; on every core.
 void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstSlots,
                       const std::vector<int32_t>& numbers);
-// Groups the log by position once every game is entered; positions are
-// numbered 1..positions.
+// Groups the log by position, for a walk that asks for the games of many
+// positions (the exports); positions are numbered 1..positions. Until then
+// each question reads the whole log, which the browser's few can afford,
+// and the log costs no second copy.
 void GroupArrivals(GameArrivals& arrivals, int32_t positions);
 // The games that reached position p, in game order.
-std::span<const GameArrival> ArrivalsAt(const GameArrivals& arrivals, int32_t position);
+std::vector<GameArrival> ArrivalsAt(const GameArrivals& arrivals, int32_t position);

@@ -43,7 +43,7 @@ void Count(MoveGames& move, const GameEntry& game, bool whiteMoves) {
 
 std::vector<MoveGames> MovesByGames(int32_t position) {
   std::vector<MoveGames> moves;
-  const std::span<const GameArrival> arrivals = ArrivalsAt(Arrivals(), position);
+  const std::vector<GameArrival> arrivals = ArrivalsAt(Arrivals(), position);
   if (arrivals.empty()) return moves;
   const bool whiteMoves = WhiteToMove(position);
   // A position's moves are few: found by a look along them.

@@ -8,12 +8,15 @@ namespace {
 
 using Positions = std::vector<int32_t>;
 
+// Each position's arrivals, asked of the log as it is and once it is
+// grouped: both give the same.
 std::vector<std::vector<GameArrival>> Grouped(GameArrivals& arrivals, int32_t positions) {
+  std::vector<std::vector<GameArrival>> logged(static_cast<std::size_t>(positions) + 1);
+  for (int32_t p = 1; p <= positions; ++p) logged[p] = ArrivalsAt(arrivals, p);
   GroupArrivals(arrivals, positions);
   std::vector<std::vector<GameArrival>> groups(static_cast<std::size_t>(positions) + 1);
-  for (int32_t p = 1; p <= positions; ++p) {
-    for (const GameArrival& a : ArrivalsAt(arrivals, p)) groups[p].push_back(a);
-  }
+  for (int32_t p = 1; p <= positions; ++p) groups[p] = ArrivalsAt(arrivals, p);
+  EXPECT_EQ(groups, logged);
   return groups;
 }
 
