@@ -8,23 +8,37 @@
 
 namespace {
 
-// Whether positions[i] comes for the first time at ply i: a game that
-// repeats a position counts once there, for the move it played first.
-bool FirstArrival(std::span<const int32_t> positions, std::size_t i) {
-  return std::find(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(i), positions[i]) ==
-         positions.begin() + static_cast<std::ptrdiff_t>(i);
+// Marks in first whether positions[i] comes for the first time at ply i: a
+// game that repeats a position counts once there, for the move it played
+// first. A look back along the game is quickest for the few plies most runs
+// ask for; a long game (hundreds of plies) is sorted instead.
+void MarkFirstArrivals(std::span<const int32_t> positions, std::vector<uint8_t>& first) {
+  const std::size_t n = positions.size();
+  first.assign(n, 1);
+  if (n <= 64) {
+    for (std::size_t i = 1; i < n; ++i) {
+      first[i] = std::find(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(i), positions[i]) ==
+                 positions.begin() + static_cast<std::ptrdiff_t>(i);
+    }
+    return;
+  }
+  std::vector<std::pair<int32_t, std::size_t>> byPosition(n);
+  for (std::size_t i = 0; i < n; ++i) byPosition[i] = {positions[i], i};
+  std::sort(byPosition.begin(), byPosition.end());
+  for (std::size_t k = 1; k < n; ++k) {
+    if (byPosition[k].first == byPosition[k - 1].first) first[byPosition[k].second] = 0;
+  }
 }
 
-int64_t CountFirstArrivals(std::span<const int32_t> positions) {
-  int64_t count = 0;
-  for (std::size_t i = 0; i < positions.size(); ++i) count += FirstArrival(positions, i) ? 1 : 0;
-  return count;
+int64_t CountFirstArrivals(std::span<const int32_t> positions, std::vector<uint8_t>& first) {
+  MarkFirstArrivals(positions, first);
+  return std::count(first.begin(), first.end(), 1);
 }
 
-// Writes the first arrivals of one game's positions at to.
-void WriteFirstArrivals(std::span<const int32_t> positions, LoggedArrival* to) {
+// Writes the first arrivals of one game's positions at to, as first marks them.
+void WriteFirstArrivals(std::span<const int32_t> positions, const std::vector<uint8_t>& first, LoggedArrival* to) {
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (!FirstArrival(positions, i)) continue;
+    if (first[i] == 0) continue;
     *to++ = LoggedArrival{positions[i], i + 1 < positions.size() ? positions[i + 1] : 0};
   }
 }
@@ -45,9 +59,10 @@ void PrepareArrivals(GameArrivals& arrivals, int64_t games, int32_t plies) {
 void ReleaseArrivals(GameArrivals& arrivals) { arrivals = GameArrivals{}; }
 
 void LogArrivals(GameArrivals& arrivals, std::span<const int32_t> positions) {
+  thread_local std::vector<uint8_t> first;
   const std::size_t at = arrivals.logged.size();
-  arrivals.logged.resize(at + static_cast<std::size_t>(CountFirstArrivals(positions)));
-  WriteFirstArrivals(positions, arrivals.logged.data() + at);
+  arrivals.logged.resize(at + static_cast<std::size_t>(CountFirstArrivals(positions, first)));
+  WriteFirstArrivals(positions, first, arrivals.logged.data() + at);
   arrivals.gameStarts.push_back(static_cast<int64_t>(arrivals.logged.size()));
 }
 
@@ -68,7 +83,8 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
     OnParts(parts, [&](int part) { body(games * part / parts, games * (part + 1) / parts); });
   };
   onShares([&](int64_t lo, int64_t hi) {
-    for (int64_t k = lo; k < hi; ++k) starts[k] = CountFirstArrivals(positionsOf(k));
+    std::vector<uint8_t> first;
+    for (int64_t k = lo; k < hi; ++k) starts[k] = CountFirstArrivals(positionsOf(k), first);
   });
   // Game k's arrivals end where the counts of the games up to it end.
   int64_t end = arrivals.gameStarts[before - 1];
@@ -76,9 +92,11 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
   const int64_t first = arrivals.gameStarts[before - 1];
   arrivals.logged.resize(static_cast<std::size_t>(end));
   onShares([&](int64_t lo, int64_t hi) {
+    std::vector<uint8_t> marks;
     for (int64_t k = lo; k < hi; ++k) {
       const int64_t from = k == 0 ? first : starts[k - 1];
-      WriteFirstArrivals(positionsOf(k), arrivals.logged.data() + from);
+      MarkFirstArrivals(positionsOf(k), marks);
+      WriteFirstArrivals(positionsOf(k), marks, arrivals.logged.data() + from);
     }
   });
 }

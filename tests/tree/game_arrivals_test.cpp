@@ -53,3 +53,23 @@ TEST(GameArrivals, ABatchLogsAsTheGamesOneAfterTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long game that goes round ten positions: each counts once, for its
+// first move, whether the game is looked along or sorted.
+TEST(GameArrivals, ALongGameCountsEachPositionOnce) {
+  for (int plies : {30, 300}) {
+    SCOPED_TRACE(plies);
+    Positions game;
+    for (int i = 0; i <= plies; ++i) game.push_back(1 + i % 10);
+    GameArrivals arrivals;
+    LogArrivals(arrivals, game);
+    const auto groups = Grouped(arrivals, 10);
+    for (int32_t p = 1; p <= 10; ++p) {
+      EXPECT_EQ(groups[p], (std::vector<GameArrival>{{1, p % 10 + 1}})) << p;
+    }
+  }
+}
+
+}  // namespace
