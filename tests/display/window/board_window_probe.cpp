@@ -7,6 +7,8 @@
 //       a block that carries its moves, "plain" the same boards without
 //   board_window_probe check <screenshot.ppm> one|game|plain <index> <enabled> <focus> <caption>
 //       enabled: five 0/1 digits for "<<", "<", "OK", ">", ">>"; focus 0..4
+//   board_window_probe caption <screenshot.ppm> <caption>
+//       the caption, rank numbers and file letters alone, for the program's blocks
 //   board_window_probe lower-right <screenshot.ppm>
 //       the lower right quarter of the window shows the board's squares
 //   board_window_probe delete <window id>
@@ -308,6 +310,13 @@ int Check(char** argv) {
   return failures ? 1 : 0;
 }
 
+int Caption(char** argv) {
+  Image shot;
+  if (!ReadShot(argv[2], shot)) return 1;
+  CheckTexts(shot, LayOutBoardWindow(shot.width, shot.height), argv[3]);
+  return failures ? 1 : 0;
+}
+
 // At least a third of the lower right quarter is in the squares' colours.
 int LowerRight(const char* path) {
   Image shot;
@@ -349,8 +358,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "check" && argc == 8) return Check(argv);
+  if (mode == "caption" && argc == 4) return Caption(argv);
   if (mode == "lower-right" && argc == 3) return LowerRight(argv[2]);
   if (mode == "delete" && argc == 3) return Delete(argv[2]);
-  std::fprintf(stderr, "usage: board_window_probe show|check|lower-right|delete ...\n");
+  std::fprintf(stderr, "usage: board_window_probe show|check|caption|lower-right|delete ...\n");
   return 2;
 }

@@ -38,12 +38,16 @@ settings="$XDG_CONFIG_HOME/quarnel.ini"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-open_window() {  # one|game|plain [calls]
-  "$probe" show "$@" >"$work/probe.out" 2>&1 </dev/null &
-  probe_pid=$!
+find_window() {  # sets wid
   wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Chess Display Board$' | head -1)
   [ -n "$wid" ] || { echo "FAIL: no board window appeared"; cat "$work/probe.out"; exit 1; }
   xdotool windowfocus --sync "$wid"
+}
+
+open_window() {  # one|game|plain [calls]
+  "$probe" show "$@" >"$work/probe.out" 2>&1 </dev/null &
+  probe_pid=$!
+  find_window
 }
 
 # The window's painting follows the input a moment later: retry for a while.
@@ -176,6 +180,46 @@ open_window one
 xdotool key Return
 wait_closed "Enter on the clamped window"
 [ "$(saved_place)" = "0,282" ] || fail "settings hold $(saved_place) after the clamped window, not 0,282"
+
+# The program's blocks carry their moves: D on the line 1.e4 e5 of Morphy's
+# games names its last move, and the boards of a game that followed it name
+# the game's first move.
+caption() {  # what caption
+  local out
+  for _ in $(seq 30); do
+    xwd -id "$wid" -silent | convert xwd:- ppm:"$work/shot.ppm"
+    out=$("$probe" caption "$work/shot.ppm" "$2") && return
+    sleep 0.1
+  done
+  fail "$1:"$'\n'"$out"
+}
+window_gone() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Chess Display Board$' >/dev/null || return
+    sleep 0.1
+  done
+  fail "the program's board window did not close"
+}
+cp "$data/Morphy.pgn" "$work/games.pgn"
+mkfifo "$work/answers"
+(cd "$work" && exec timeout 60 "$quarnel" <"$work/answers" >"$work/probe.out" 2>&1) &
+probe_pid=$!
+exec 4>"$work/answers"
+printf 'games.pgn\n\n\n\nD\n' >&4
+find_window
+caption "D on the line 1.e4 e5" "1...e5, White to move"
+xdotool key Escape
+window_gone
+printf 'G\nD\n' >&4
+find_window
+xdotool key Home Right
+caption "the boards of a game of the line, one step from its start" "1.e4, Black to move"
+xdotool key Escape
+window_gone
+printf 'Q\n' >&4
+exec 4>&-
+wait "$probe_pid" || fail "the program ended with exit code $?: $(tail -5 "$work/probe.out")"
+probe_pid=
 
 # No display at all: the boards go to the console, and the call still returns 1.
 out=$(env -u DISPLAY "$probe" show one </dev/null)
