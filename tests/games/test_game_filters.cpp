@@ -152,8 +152,13 @@ TEST(GameFilter, DatesOfTheCommandLine) {
       {"2023.02.29", false}, {"1900.02.29", false}, {"2024.02.31", false}, {"2024.13.01", false},
       {"2024.??.??", false}, {"2024.??", false},   {"????", false},       {"0000", false},
       {"2024.13", false},    {"2024.01.32", false}, {"2024.00", false},    {"", false},
-      {"x", false},          {"2024..01", false},  {"2024.01.01.01", false}, {"2024-03-09", false},
-      {"12345", false},      {"24", false},
+      {"x", false},          {"2024..01", false},  {"2024.01.01.01", false}, {"12345", false},
+      {"24", false},
+      // The ISO form, with every part known and no dots among its dashes.
+      {"2024-03-09", true},  {"2024-03", true},    {"2024-02-29", true},  {"2023-02-29", false},
+      {"2024-3-9", false},   {"2024-13", false},   {"2024-03.09", false}, {"2024.03-09", false},
+      {"2024-", false},      {"-2024", false},     {"2024--03", false},   {"2024-03-09-01", false},
+      {"2024-?\?-?\?", false}, {"20240309", false},
   };
   for (const auto& [text, valid] : cases) {
     TagDate date;
@@ -163,6 +168,10 @@ TEST(GameFilter, DatesOfTheCommandLine) {
   EXPECT_EQ(date.year, 2024);
   EXPECT_EQ(date.month, 3);
   EXPECT_EQ(date.day, 0);
+  date = Date("1851-06-09");
+  EXPECT_EQ(date.year, 1851);
+  EXPECT_EQ(date.month, 6);
+  EXPECT_EQ(date.day, 9);
 }
 
 TEST(GameFilter, LoadingStoresOnlyTheGamesKeptAndCountsTheOthers) {
