@@ -147,8 +147,14 @@ void FlushConsole() { TheConsole().out->flush(); }
 
 bool TryReadLine(std::string& line, std::size_t limit) {
   FlushConsole();
-  TheConsole().currentLine.clear();  // the answer's line end is the terminal's echo
-  return ReadBoundedLine(*TheConsole().in, line, limit);
+  // The answer's line end is the terminal's echo; at the end of input there
+  // is none, and the prompt's line is ended here, so that what comes after
+  // (the shell's prompt too) starts a line of its own.
+  const bool promptShown = !TheConsole().currentLine.empty();
+  TheConsole().currentLine.clear();
+  if (ReadBoundedLine(*TheConsole().in, line, limit)) return true;
+  if (promptShown) EndLine();
+  return false;
 }
 
 std::string ReadLine(std::size_t limit) {
