@@ -22,6 +22,9 @@ struct CommandLineSettings {
   int16_t runOption = 0;
   std::string exportPgn;  // empty: not asked for
   std::string exportTsv;
+  std::string saveTree;     // the analysed tree is written there
+  std::string treeFile;     // an opened tree in place of the games file
+  std::string mergedTree;   // the tree of the games of the tree files given
 };
 
 struct CommandLineOption {
@@ -37,7 +40,8 @@ struct CommandLineOption {
 std::span<const CommandLineOption> CommandLineOptions();
 // Whether the command line answers the plies question.
 bool AnswersRunEntry(const CommandLineSettings& settings);
-// Whether the run writes an export and ends without the browser.
+// Whether the run writes an export (the tree file is one) and ends without
+// the browser.
 bool ExportsTree(const CommandLineSettings& settings);
 
 // The settings of this run, as main parsed them.

@@ -154,14 +154,14 @@ bool ByNumbers(const Transition& a, const Transition& b) { return a.from != b.fr
 // without scanning from the start every time.
 struct TransitionScan {
   MappableTable<Transition>& records;
-  std::vector<Transition>& deleted;  // what Delete took out, as it was
+  MappableTable<Transition>& deleted;  // what Delete took out, as it was
   int count;
   ParallelTable<int> blockStart;  // first record with from >= x, for x = 0..P+1
   int firstDeleted;
 
   // The records are sorted by from, so the first with from >= x is where
   // from passes x; each record sets the x its from passes.
-  TransitionScan(MappableTable<Transition>& table, std::vector<Transition>& taken, int n, int positions)
+  TransitionScan(MappableTable<Transition>& table, MappableTable<Transition>& taken, int n, int positions)
       : records(table), deleted(taken), count(n), blockStart(positions + 3), firstDeleted(n + 1) {
     const int32_t beyond = positions + 2;
     const auto fromAt = [&](int64_t t) { return t > n ? beyond : std::clamp(records[t].from, 0, beyond); };
@@ -347,7 +347,7 @@ void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
     }
     LowerTo(scan.firstDeleted, lowest);
     const std::lock_guard<std::mutex> hold(taking);
-    scan.deleted.insert(scan.deleted.end(), taken.begin(), taken.end());
+    for (const Transition& t : taken) scan.deleted.push_back(t);
   });
 }
 

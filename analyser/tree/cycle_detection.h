@@ -19,7 +19,7 @@ struct CycleState {
   int32_t restarts = 0;  // attempts that ended in a restart
   // The transitions deleted, as they were before: what the games made of
   // the graph is the transitions left and these.
-  std::vector<Transition> deleted;
+  MappableTable<Transition> deleted;
 };
 
 // The one cycle state of the run.

@@ -1,0 +1,37 @@
+#pragma once
+// The analysed tree as a file that is mapped, not parsed: a header with the
+// format's version, the sizes of the entry types and a checksum of every
+// section, then the tables as they lie in memory, each on pages of its own.
+// Opening one makes the run's tables views of the mapping: nothing is
+// replayed, searched or solved again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The settings a tree was built with, which an opened tree brings back.
+struct TreeSettings {
+  int16_t plies = 0;
+  int16_t minimumGames = 0;
+};
+
+enum class TreeFileFault { None, Unreadable, NotTreeFile, OtherVersion, Truncated, Corrupt, Inconsistent };
+
+// Writes the run's analysed tables, games, cycle report and figures to out
+// (at its start); false with the reason when a write fails.
+bool WriteTreeFile(std::FILE* out, const TreeSettings& settings, std::string& reason);
+
+// Takes the tree file of size bytes at bytes, which must stay in place while
+// the tables are used: the tables, the games and the figures of the run
+// become those of the tree. Nothing is changed unless it gives None.
+TreeFileFault ReadTreeFile(char* bytes, std::size_t size, TreeSettings& settings);
+
+// Maps the named file (privately: a write to a table never reaches it) and
+// reads it; on failure the mapping is gone and message says why in one line.
+TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std::string& message);
+// Gives back the mapping of the tree file opened last, once the tables that
+// view it are released.
+void CloseTreeFile();
+
+// The line that tells why the named file was refused.
+std::string TreeFileFaultText(TreeFileFault fault, const std::string& name);
