@@ -69,7 +69,8 @@ void ReportWritten(const char* what, const std::string& name, const ExportCounts
 
 void OpenExports() {
   const CommandLineSettings& given = CommandLine();
-  const std::string asked[3] = {given.exportPgn, given.exportTsv, given.saveTree};
+  const std::string asked[3] = {given.exportPgn, given.exportTsv,
+                                given.mergedTree.empty() ? given.saveTree : given.mergedTree};
   if (!ExportsTree(given)) return;
   Exports();  // made before the handler, so that it outlives it
   std::atexit(AbandonUnfinished);

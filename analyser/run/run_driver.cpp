@@ -100,15 +100,28 @@ void ReopenTree() {
   ReportAnalysis();
 }
 
+// A merge: the tables are filled from the tree files and analysed again.
+void MergeTreeFiles() {
+  ShowBanner();
+  OpenExports();
+  Enter("Merge");
+  MergeTrees();
+  Enter("Analysis");
+  PrintSummary();
+  AnalyseTree();
+}
+
 }  // namespace
 
 void RunQuarnel() {
   Enter("Start-up");
   StartUp();
-  if (CommandLine().treeFile.empty()) {
-    BuildTree();
-  } else {
+  if (!CommandLine().mergedTree.empty()) {
+    MergeTreeFiles();
+  } else if (!CommandLine().treeFile.empty()) {
     ReopenTree();
+  } else {
+    BuildTree();
   }
   const bool exporting = ExportsTree(CommandLine());
   if (exporting) {

@@ -31,8 +31,9 @@ void ReportAnalysis();
 // games and settings become the run's. A file that cannot be read ends the
 // run (exit 1) with the reason.
 void OpenTree();
-// Writes the tree of the tree files of the command line, merged, and ends.
-[[noreturn]] void MergeTrees();
+// Fills the tables with the trees of the tree files of the command line,
+// merged, in place of a replay; trees of other plies end the run (exit 2).
+void MergeTrees();
 // Option l: the looping-game scan in place of the analysis.
 void ScanLoopingGames();
 // Creates the files of the exports asked for on the command line; a folder

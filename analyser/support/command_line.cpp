@@ -132,7 +132,9 @@ bool AsksForABuild(const CommandLineSettings& s) {
 
 std::string TreeCombinationError(const CommandLineSettings& s) {
   if (!s.mergedTree.empty()) {
-    if (!s.treeFile.empty() || ExportsTree(s) || s.explorer) return "--merge-trees writes a tree file and nothing else";
+    if (!s.treeFile.empty() || !s.saveTree.empty() || !s.exportPgn.empty() || !s.exportTsv.empty() || s.explorer) {
+      return "--merge-trees writes a tree file and nothing else";
+    }
     if (AsksForABuild(s)) return "--merge-trees takes the plies and filters of its tree files";
     if (s.gamesFiles.empty()) return "--merge-trees needs the tree files to merge";
     return "";
@@ -214,7 +216,7 @@ bool AnswersRunEntry(const CommandLineSettings& s) {
 }
 
 bool ExportsTree(const CommandLineSettings& s) {
-  return !s.exportPgn.empty() || !s.exportTsv.empty() || !s.saveTree.empty();
+  return !s.exportPgn.empty() || !s.exportTsv.empty() || !s.saveTree.empty() || !s.mergedTree.empty();
 }
 
 std::string OptionsHelp(std::span<const CommandLineOption> options) {

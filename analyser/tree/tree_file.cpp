@@ -451,49 +451,78 @@ std::string TextAt(const Layout& file, uint64_t at, uint64_t length) {
   return std::string(file.Entries<char>(kStrings) + at, length);
 }
 
-void TakeGames(const Layout& file, const SavedFacts& f) {
-  GameStore& store = Games();
-  FreeGames();
-  store.entries = GameEntries(static_cast<std::size_t>(f.games));
-  store.count = f.games;
-  const SavedGame* saved = file.Entries<SavedGame>(kGames);
-  ForEachRange(0, f.games, [&](int64_t first, int64_t last) {
-    for (int64_t g = first; g < last; ++g) {
-      const SavedGame& s = saved[g];
-      GameEntry& e = store.entries[g];
-      e.viewStart = s.viewStart;
-      e.viewLength = s.viewLength;
-      e.line = s.line;
-      e.fileNumber = s.fileNumber;
-      e.moveStart = s.moveStart;
-      e.moveLength = s.moveLength;
-      e.source = s.source;
-      e.result = static_cast<GameResult>(s.result);
-      e.facts = GameFacts{s.whiteElo, s.blackElo, s.year};
+// The games file of source, among the store's: equal ones are kept once.
+uint32_t SourceNumber(GameStore& store, const GamesFileIdentity& source) {
+  for (std::size_t s = 0; s < store.sources.size(); ++s) {
+    const GamesFileIdentity& known = store.sources[s];
+    if (known.name == source.name && known.size == source.size && known.modified.tv_sec == source.modified.tv_sec &&
+        known.modified.tv_nsec == source.modified.tv_nsec) {
+      return static_cast<uint32_t>(s);
     }
-  });
-  store.sources.clear();
+  }
+  store.sources.push_back(source);
+  return static_cast<uint32_t>(store.sources.size() - 1);
+}
+
+// The games of the file after those of the store, numbered on from them,
+// as a run that read the store's games files and then this one's.
+void AppendGames(const Layout& file, GameStore& store) {
+  const SavedFacts& f = *file.Entries<SavedFacts>(kFacts);
+  std::vector<uint32_t> sourceNumbers;
   const SavedSource* sources = file.Entries<SavedSource>(kSources);
   for (std::size_t s = 0; s < file.Count(kSources); ++s) {
     timespec modified{};
     modified.tv_sec = sources[s].seconds;
     modified.tv_nsec = sources[s].nanoseconds;
-    store.sources.push_back({TextAt(file, sources[s].nameAt, sources[s].nameLength), sources[s].size, modified});
+    sourceNumbers.push_back(SourceNumber(
+        store, GamesFileIdentity{TextAt(file, sources[s].nameAt, sources[s].nameLength), sources[s].size, modified}));
   }
-  store.fileName = store.sources.front().name;
-  store.sourceProblem.clear();
-  store.filteredOut = f.filteredOut;
-  store.filter = GameFilter{TextAt(file, f.playerAt, f.playerLength), static_cast<PlayerColour>(f.colour),
-                            f.hasSince != 0, f.since, f.hasUntil != 0, f.until, f.minimumElo};
-  store.leftOut = LeftOutGames{};
-  store.leftOut.read = f.leftOutRead;
-  for (int c = 0; c < kLeftOutCauses; ++c) store.leftOut.counts[c] = f.leftOutCounts[c];
+  const int64_t readBefore = store.leftOut.read;
+  const auto before = static_cast<std::size_t>(store.count);
+  // The filters are the first tree's, as the games after it were read so.
+  if (before == 0) {
+    store.filter = GameFilter{TextAt(file, f.playerAt, f.playerLength), static_cast<PlayerColour>(f.colour),
+                              f.hasSince != 0, f.since, f.hasUntil != 0, f.until, f.minimumElo};
+  }
+  store.entries.resize(before + static_cast<std::size_t>(f.games));
+  store.count += f.games;
+  const SavedGame* saved = file.Entries<SavedGame>(kGames);
+  ForEachRange(0, f.games, [&](int64_t first, int64_t last) {
+    for (int64_t g = first; g < last; ++g) {
+      const SavedGame& s = saved[g];
+      GameEntry& e = store.entries[before + g];
+      e.viewStart = s.viewStart;
+      e.viewLength = s.viewLength;
+      e.line = s.line;
+      e.fileNumber = s.fileNumber + readBefore;
+      e.moveStart = s.moveStart;
+      e.moveLength = s.moveLength;
+      e.source = sourceNumbers[s.source];
+      e.result = static_cast<GameResult>(s.result);
+      e.facts = GameFacts{s.whiteElo, s.blackElo, s.year};
+    }
+  });
+  store.filteredOut += f.filteredOut;
+  store.leftOut.read += f.leftOutRead;
+  for (int c = 0; c < kLeftOutCauses; ++c) store.leftOut.counts[c] += f.leftOutCounts[c];
+  // The first few by game number: those of the files before come first.
   const SavedLeftOut* leftOut = file.Entries<SavedLeftOut>(kLeftOut);
-  for (std::size_t k = 0; k < file.Count(kLeftOut); ++k) {
-    store.leftOut.first.push_back(LeftOutGame{leftOut[k].game, leftOut[k].line,
+  for (std::size_t k = 0; k < file.Count(kLeftOut) && store.leftOut.first.size() < kLeftOutShown; ++k) {
+    store.leftOut.first.push_back(LeftOutGame{leftOut[k].game + readBefore, leftOut[k].line,
                                               static_cast<LeftOutCause>(leftOut[k].cause),
                                               TextAt(file, leftOut[k].detailAt, leftOut[k].detailLength)});
   }
+}
+
+void TakeGames(const Layout& file) {
+  GameStore& store = Games();
+  FreeGames();
+  store.sources.clear();
+  store.sourceProblem.clear();
+  store.filteredOut = 0;
+  store.leftOut = LeftOutGames{};
+  AppendGames(file, store);
+  store.fileName = store.sources.front().name;
 }
 
 template <class Table>
@@ -539,21 +568,37 @@ void TakeTables(const Layout& file, const SavedFacts& f) {
 
 }  // namespace
 
-TreeFileFault ReadTreeFile(char* bytes, std::size_t size, TreeSettings& settings) {
+namespace {
+
+// The header, then the checksums, then the numbers that lead from entry to entry.
+TreeFileFault CheckTree(char* bytes, std::size_t size) {
   if (TreeFileFault fault = CheckHeader(bytes, size); fault != TreeFileFault::None) return fault;
   const Layout file{bytes, reinterpret_cast<const Header*>(bytes)};
   if (TreeFileFault fault = CheckSums(file); fault != TreeFileFault::None) return fault;
-  if (!TablesAgree(file)) return TreeFileFault::Inconsistent;
+  return TablesAgree(file) ? TreeFileFault::None : TreeFileFault::Inconsistent;
+}
+
+void TakeTree(const Layout& file, TreeSettings& settings) {
   const SavedFacts& f = *file.Entries<SavedFacts>(kFacts);
   Limits() = kLargeLimits;
   TakeTables(file, f);
-  TakeGames(file, f);
+  TakeGames(file);
   settings.plies = static_cast<int16_t>(f.plies);
   settings.minimumGames = static_cast<int16_t>(f.minimumGames);
+}
+
+}  // namespace
+
+TreeFileFault ReadTreeFile(char* bytes, std::size_t size, TreeSettings& settings) {
+  if (TreeFileFault fault = CheckTree(bytes, size); fault != TreeFileFault::None) return fault;
+  TakeTree(Layout{bytes, reinterpret_cast<const Header*>(bytes)}, settings);
   return TreeFileFault::None;
 }
 
-TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std::string& message) {
+namespace {
+
+// Maps the named file privately and checks it whole, without taking it.
+TreeFileFault MapAndCheck(const std::string& name, MappedTree& tree, std::string& message) {
   const auto refuse = [&](TreeFileFault fault) {
     message = TreeFileFaultText(fault, name);
     if (fault == TreeFileFault::Unreadable) message += std::strerror(errno);
@@ -580,15 +625,57 @@ TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std:
     errno = error;
     return refuse(TreeFileFault::Unreadable);
   }
-  const TreeFileFault fault = ReadTreeFile(static_cast<char*>(at), size, settings);
-  if (fault != TreeFileFault::None) {
+  if (const TreeFileFault fault = CheckTree(static_cast<char*>(at), size); fault != TreeFileFault::None) {
     munmap(at, size);
     return refuse(fault);
   }
-  CloseTreeFile();
-  Opened() = OpenedTree{at, size};
-  return fault;
+  tree = MappedTree{static_cast<char*>(at), size};
+  return TreeFileFault::None;
 }
+
+Layout LayoutOf(const MappedTree& tree) { return Layout{tree.bytes, reinterpret_cast<const Header*>(tree.bytes)}; }
+
+template <class T>
+std::span<const T> SpanOf(const Layout& file, Section s) {
+  return {file.Entries<T>(s), file.Count(s)};
+}
+
+}  // namespace
+
+TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std::string& message) {
+  MappedTree tree;
+  if (TreeFileFault fault = MapAndCheck(name, tree, message); fault != TreeFileFault::None) return fault;
+  TakeTree(LayoutOf(tree), settings);
+  CloseTreeFile();
+  Opened() = OpenedTree{tree.bytes, tree.size};
+  return TreeFileFault::None;
+}
+
+TreeFileFault MapTreeFile(const std::string& name, MappedTree& tree, std::string& message) {
+  return MapAndCheck(name, tree, message);
+}
+
+void UnmapTreeFile(MappedTree& tree) {
+  if (tree.bytes != nullptr) munmap(tree.bytes, tree.size);
+  tree = MappedTree{};
+}
+
+TreeParts PartsOf(const MappedTree& tree) {
+  const Layout file = LayoutOf(tree);
+  const SavedFacts& f = *file.Entries<SavedFacts>(kFacts);
+  TreeParts parts;
+  parts.settings = TreeSettings{static_cast<int16_t>(f.plies), static_cast<int16_t>(f.minimumGames)};
+  parts.records = SpanOf<PositionRecord>(file, kRecords);
+  parts.transitions = SpanOf<Transition>(file, kTransitions);
+  parts.deleted = SpanOf<Transition>(file, kDeletedMoves);
+  parts.texts = SpanOf<MoveText>(file, kTexts);
+  parts.logged = SpanOf<LoggedArrival>(file, kLogged);
+  parts.gameStarts = SpanOf<int64_t>(file, kGameStarts);
+  parts.unknownResultsSeen = f.unknownResultsSeen != 0;
+  return parts;
+}
+
+void AppendGamesOf(const MappedTree& tree, GameStore& store) { AppendGames(LayoutOf(tree), store); }
 
 void CloseTreeFile() {
   OpenedTree& tree = Opened();

@@ -7,7 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+
+#include "games/game_store.h"
+#include "tree/game_arrivals.h"
+#include "tree/position_table.h"
+#include "tree/transition_table.h"
 
 // The settings a tree was built with, which an opened tree brings back.
 struct TreeSettings {
@@ -32,6 +38,31 @@ TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std:
 // Gives back the mapping of the tree file opened last, once the tables that
 // view it are released.
 void CloseTreeFile();
+
+// A tree file mapped and checked, as a merge reads one at a time.
+struct MappedTree {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+};
+TreeFileFault MapTreeFile(const std::string& name, MappedTree& tree, std::string& message);
+void UnmapTreeFile(MappedTree& tree);
+
+// What a merge takes of a mapped tree, as it lies in the file.
+struct TreeParts {
+  TreeSettings settings;
+  std::span<const PositionRecord> records;  // position k at [k - 1], the end marker last
+  std::span<const Transition> transitions;  // 1..transitions at [1..], the end transitions among them
+  std::span<const Transition> deleted;      // those cycle handling deleted, as they were
+  std::span<const MoveText> texts;          // cell k at [k]
+  std::span<const LoggedArrival> logged;
+  std::span<const int64_t> gameStarts;
+  bool unknownResultsSeen = false;
+};
+TreeParts PartsOf(const MappedTree& tree);
+// Puts the tree's games after the store's, numbered on from them (among
+// the games entered and among those read), as one run over the games
+// files of both would; the games files each named once.
+void AppendGamesOf(const MappedTree& tree, GameStore& store);
 
 // The line that tells why the named file was refused.
 std::string TreeFileFaultText(TreeFileFault fault, const std::string& name);
