@@ -217,7 +217,10 @@ void PrintSummary() {
   if (FilterIsSet(Games().filter)) WriteSummaryLine(" Left Out by Filters    : ", Games().filteredOut);
   WriteSummaryLine(" Total Positions        : ", Counts().uniquePositions);
   WriteSummaryLine(" Total Unique Moves     : ", Counts().uniqueTextMoves);
-  WriteSummaryLine(" Total Move Transitions : ", Counts().transitions);
+  // The transitions as the games made them, those cycle handling deleted
+  // from an opened tree among them.
+  WriteSummaryLine(" Total Move Transitions : ",
+                   Counts().transitions + static_cast<int64_t>(Cycles().deleted.size()));
   EndLine();
   WriteText(" Beginning Analysis...");
 }
