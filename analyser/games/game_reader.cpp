@@ -594,6 +594,8 @@ void FreeGames() {
   GameEntries().swap(store.entries);
   store.count = 0;
   UnmapFile(store.mapping);
+  store.sources.clear();
+  store.sourceProblem.clear();
 }
 
 std::string GamesFileChange() {

@@ -128,7 +128,8 @@ bool SourcesAsSaved();
 // reason in message (at most 255 characters); message is untouched otherwise.
 // A file that large mode cannot map for want of memory throws std::bad_alloc.
 bool LoadGames(const std::string& name, std::string& message);
-// Releases every text, the table and the mapping; count becomes 0. The
+// Releases every text, the table, the mapping and the games files of an
+// opened tree; count becomes 0. The
 // games left out stay, for the report of a load that kept none.
 void FreeGames();
 

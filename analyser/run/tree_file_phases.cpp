@@ -61,7 +61,7 @@ void MergeTrees() {
   PrepareTransitions(Transitions());
   PrepareArrivals(Arrivals());
   FreeGames();
-  Games() = GameStore{};
+  Games().leftOut = LeftOutGames{};
   TreeSettings first;
   for (const std::string& word : given.gamesFiles) {
     const std::string name = AbsoluteName(word);

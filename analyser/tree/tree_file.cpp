@@ -517,8 +517,6 @@ void AppendGames(const Layout& file, GameStore& store) {
 void TakeGames(const Layout& file) {
   GameStore& store = Games();
   FreeGames();
-  store.sources.clear();
-  store.sourceProblem.clear();
   store.filteredOut = 0;
   store.leftOut = LeftOutGames{};
   AppendGames(file, store);
@@ -593,6 +591,15 @@ TreeFileFault ReadTreeFile(char* bytes, std::size_t size, TreeSettings& settings
   if (TreeFileFault fault = CheckTree(bytes, size); fault != TreeFileFault::None) return fault;
   TakeTree(Layout{bytes, reinterpret_cast<const Header*>(bytes)}, settings);
   return TreeFileFault::None;
+}
+
+void SealTreeFile(char* bytes, std::size_t size) {
+  if (size < kPage || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return;
+  auto* header = reinterpret_cast<Header*>(bytes);
+  for (SectionEntry& e : header->entries) {
+    if (e.offset <= size && e.bytes <= size - e.offset) e.checksum = ChecksumOf(bytes + e.offset, e.bytes);
+  }
+  header->headerChecksum = HeaderChecksum(*header);
 }
 
 namespace {

@@ -32,6 +32,12 @@ bool WriteTreeFile(std::FILE* out, const TreeSettings& settings, std::string& re
 // become those of the tree. Nothing is changed unless it gives None.
 TreeFileFault ReadTreeFile(char* bytes, std::size_t size, TreeSettings& settings);
 
+// Writes the checksums of the tree file of size bytes at bytes again, over
+// its sections as they now are, where its header can be read: so that a
+// changed file reaches the checks that follow the checksums (the fuzzing of
+// the reader does this).
+void SealTreeFile(char* bytes, std::size_t size);
+
 // Maps the named file (privately: a write to a table never reaches it) and
 // reads it; on failure the mapping is gone and message says why in one line.
 TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std::string& message);
