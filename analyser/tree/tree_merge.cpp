@@ -17,9 +17,17 @@ std::vector<int32_t> MergePositions(const TreeParts& parts, int32_t gamesBefore)
   counts.resultApplies = false;
   const auto endMarker = static_cast<int32_t>(parts.records.size());
   std::vector<int32_t> numbers(static_cast<std::size_t>(endMarker) + 1, 0);
-  for (int32_t k = 1; k < endMarker; ++k) {
+  const auto keyOf = [&](int32_t k) {
     const PositionRecord& r = parts.records[k - 1];
-    const PositionKey key{r.board, positions.hash(r.board, r.sideFlag), r.sideFlag};
+    return PositionKey{r.board, positions.hash(r.board, r.sideFlag), r.sideFlag};
+  };
+  // The lookups go to memory at random: the cells a few positions on are
+  // asked for early.
+  constexpr int32_t kAhead = 16;
+  for (int32_t k = 1; k < endMarker; ++k) {
+    if (k + kAhead < endMarker) PrefetchCell(positions, keyOf(k + kAhead));
+    const PositionRecord& r = parts.records[k - 1];
+    const PositionKey key = keyOf(k);
     // Tables without limits take every position.
     EnterKey(positions, key, r.firstGame + gamesBefore);
     PositionRecord& merged = LocateRecord(positions, counts.currentPosition);
@@ -48,8 +56,17 @@ void MergeTransitions(const TreeParts& parts, const std::vector<int32_t>& number
     if (t.to == endMarker) return;
     RecordTransition(transitions, positions, numbers[t.from], numbers[t.to], parts.texts[t.move]);
   };
-  for (std::size_t t = 1; t < parts.transitions.size(); ++t) enter(parts.transitions[t]);
-  for (const Transition& t : parts.deleted) enter(t);
+  const auto enterAll = [&](std::span<const Transition> moves, std::size_t first) {
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t t = first; t < moves.size(); ++t) {
+      if (t + kAhead < moves.size() && moves[t + kAhead].to != endMarker) {
+        PrefetchPair(transitions, numbers[moves[t + kAhead].from], numbers[moves[t + kAhead].to]);
+      }
+      enter(moves[t]);
+    }
+  };
+  enterAll(parts.transitions, 1);
+  enterAll(parts.deleted, 0);
 }
 
 void MergeArrivals(const TreeParts& parts, const std::vector<int32_t>& numbers) {
