@@ -602,10 +602,7 @@ void SealTreeFile(char* bytes, std::size_t size) {
   header->headerChecksum = HeaderChecksum(*header);
 }
 
-namespace {
-
-// Maps the named file privately and checks it whole, without taking it.
-TreeFileFault MapAndCheck(const std::string& name, MappedTree& tree, std::string& message) {
+TreeFileFault MapTreeFile(const std::string& name, MappedTree& tree, std::string& message) {
   const auto refuse = [&](TreeFileFault fault) {
     message = TreeFileFaultText(fault, name);
     if (fault == TreeFileFault::Unreadable) message += std::strerror(errno);
@@ -640,6 +637,8 @@ TreeFileFault MapAndCheck(const std::string& name, MappedTree& tree, std::string
   return TreeFileFault::None;
 }
 
+namespace {
+
 Layout LayoutOf(const MappedTree& tree) { return Layout{tree.bytes, reinterpret_cast<const Header*>(tree.bytes)}; }
 
 template <class T>
@@ -651,15 +650,11 @@ std::span<const T> SpanOf(const Layout& file, Section s) {
 
 TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std::string& message) {
   MappedTree tree;
-  if (TreeFileFault fault = MapAndCheck(name, tree, message); fault != TreeFileFault::None) return fault;
+  if (TreeFileFault fault = MapTreeFile(name, tree, message); fault != TreeFileFault::None) return fault;
   TakeTree(LayoutOf(tree), settings);
   CloseTreeFile();
   Opened() = OpenedTree{tree.bytes, tree.size};
   return TreeFileFault::None;
-}
-
-TreeFileFault MapTreeFile(const std::string& name, MappedTree& tree, std::string& message) {
-  return MapAndCheck(name, tree, message);
 }
 
 void UnmapTreeFile(MappedTree& tree) {

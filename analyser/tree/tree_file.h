@@ -45,7 +45,8 @@ TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std:
 // view it are released.
 void CloseTreeFile();
 
-// A tree file mapped and checked, as a merge reads one at a time.
+// A tree file mapped and checked, as a merge reads one at a time: mapped
+// privately and checked whole, but not taken by the run's tables.
 struct MappedTree {
   char* bytes = nullptr;
   std::size_t size = 0;
