@@ -594,10 +594,13 @@ void FreeGames() {
   GameEntries().swap(store.entries);
   store.count = 0;
   UnmapFile(store.mapping);
+  store.sources.clear();
+  store.sourceProblem.clear();
 }
 
 std::string GamesFileChange() {
   const GameStore& store = Games();
+  if (!store.sourceProblem.empty()) return store.sourceProblem;
   if (store.mapping.bytes == nullptr) return "";
   const std::string change = FileChange(store.mapping);
   if (change.empty()) return "";
@@ -641,6 +644,7 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
 
 const GameEntry& GameWithText(int g) {
   GameEntry& game = GameAt(g);
+  if (!Games().sources.empty() && !MapSourceOf(game)) return game;
   if (Games().mapping.bytes == nullptr) return game;
   static GameSource source;
   static GameEntry withText;
