@@ -37,10 +37,10 @@ void GatherCandidates(int32_t node, Candidates& list) {
     c.toOrder = transition.toOrder;
     c.destination = transition.to;
     c.moveText = MoveTextOf(transitions, transition);
-    c.whiteWins = reached.whiteWins;
-    c.draws = reached.draws;
-    c.blackWins = reached.blackWins;
-    c.occurrences = reached.occurrences;
+    c.whiteWins = LoadCount(positions.limits, reached.whiteWins);
+    c.draws = LoadCount(positions.limits, reached.draws);
+    c.blackWins = LoadCount(positions.limits, reached.blackWins);
+    c.occurrences = LoadCount(positions.limits, reached.occurrences);
     c.firstGame = reached.firstGame;
     c.rating = ratings.entries[transition.to].rating;
   }

@@ -251,7 +251,8 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
                        std::atomic_ref<int32_t>(byOrder[o]).exchange(static_cast<int32_t>(k), std::memory_order_relaxed) == 0;
       if (!own) climbing.store(false, std::memory_order_relaxed);
       const PositionRecord& r = positions.records[k - 1];
-      tallies[k] = {r.whiteWins, r.draws, r.blackWins};
+      const TableLimits& limits = positions.limits;
+      tallies[k] = {LoadCount(limits, r.whiteWins), LoadCount(limits, r.draws), LoadCount(limits, r.blackWins)};
     }
   });
   ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {
@@ -269,9 +270,9 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
   ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) {
       PositionRecord& r = positions.records[k - 1];
-      r.whiteWins = tallies[k].whiteWins;
-      r.draws = tallies[k].draws;
-      r.blackWins = tallies[k].blackWins;
+      r.whiteWins = StoreCount(positions.limits, tallies[k].whiteWins);
+      r.draws = StoreCount(positions.limits, tallies[k].draws);
+      r.blackWins = StoreCount(positions.limits, tallies[k].blackWins);
       if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
     }
   });

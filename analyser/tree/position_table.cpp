@@ -66,13 +66,13 @@ void GrowCells(PositionShard& shard) {
 bool CountResult(const TableLimits& limits, PositionRecord& r, uint8_t result) {
   switch (result) {
     case 1:
-      r.whiteWins = RaisedCount(limits, r.whiteWins, 1);
+      RaiseStoredCount(limits, r.whiteWins);
       return false;
     case 3:
-      r.blackWins = RaisedCount(limits, r.blackWins, 1);
+      RaiseStoredCount(limits, r.blackWins);
       return false;
     default:
-      r.draws = RaisedCount(limits, r.draws, 1);
+      RaiseStoredCount(limits, r.draws);
       return result == 0;
   }
 }
@@ -133,10 +133,10 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   PositionCell& cell = CellFor(table, shard, key);
   if (cell.number != 0) {
     PositionRecord& stored = table.records[cell.number - 1];
-    stored.occurrences = RaisedCount(table.limits, stored.occurrences, 1);
+    RaiseStoredCount(table.limits, stored.occurrences);
     if (state.resultApplies) CountResultOfRun(table.limits, stored);
     table.newPosition = false;
-    state.currentPosition = stored.number;
+    state.currentPosition = cell.number;
     return PositionFault::None;
   }
   PositionSlot& slot = table.slots[SlotOf(key.board)];
@@ -147,15 +147,14 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   PositionRecord& r = table.records.emplace_back();
   r.board = key.board;
   r.sideFlag = key.sideFlag;
-  r.number = state.uniquePositions;
-  r.firstGame = game;
+  r.firstGame = static_cast<uint32_t>(game);
   r.occurrences = 1;
   if (state.resultApplies) CountResultOfRun(table.limits, r);
-  cell = PositionCell{CheckOf(key.hash), r.number};
+  cell = PositionCell{CheckOf(key.hash), state.uniquePositions};
   ++shard.used;
   ++slot.fill;
   table.newPosition = true;
-  state.currentPosition = r.number;
+  state.currentPosition = state.uniquePositions;
   GrowCells(shard);
   return PositionFault::None;
 }
@@ -207,17 +206,17 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
     int32_t number = cell.number;
     if (number > 0) {
       r = &table.records[number - 1];
-      r->occurrences = RaisedCount(table.limits, r->occurrences, 1);
+      RaiseStoredCount(table.limits, r->occurrences);
     } else if (number < 0) {
       r = &shard.pending[-1 - number].record;
-      r->occurrences = RaisedCount(table.limits, r->occurrences, 1);
+      RaiseStoredCount(table.limits, r->occurrences);
     } else {
       number = -static_cast<int32_t>(shard.pending.size()) - 1;
       cell = PositionCell{CheckOf(slot.key->hash), number};
       PendingPosition& p = shard.pending.emplace_back();
       p.record.board = slot.key->board;
       p.record.sideFlag = slot.key->sideFlag;
-      p.record.firstGame = slot.game;
+      p.record.firstGame = static_cast<uint32_t>(slot.game);
       p.record.occurrences = 1;
       p.hash = slot.key->hash;
       p.firstSlot = i;
@@ -258,10 +257,7 @@ void MakeRoomForPositions(PositionTable& table) { table.records.resize(static_ca
 
 void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   for (const PendingPosition& p : table.shards[s].pending) {
-    const int32_t number = numbers[p.firstSlot];
-    PositionRecord& r = table.records[number - 1];
-    r = p.record;
-    r.number = number;
+    table.records[numbers[p.firstSlot] - 1] = p.record;
   }
 }
 

@@ -30,16 +30,18 @@ using PositionHash = uint64_t (*)(const PackedCells& board, uint8_t sideFlag);
 // The hash the table uses unless a test puts another in its place.
 uint64_t HashPosition(const PackedCells& board, uint8_t sideFlag);
 
+// 52 bytes, without padding: a table of positions costs its boards and
+// little more. The record of position number k is the table's [k - 1].
 struct PositionRecord {
   PackedCells board{};
-  int32_t number = 0;
-  int32_t firstGame = 0;  // 0 for the end-marker position
-  int64_t whiteWins = 0;
-  int64_t draws = 0;  // unknown results count here too
-  int64_t blackWins = 0;
-  int64_t occurrences = 0;
-  uint8_t sideFlag = 0;  // 1 when entered under an odd ply
+  StoredCount whiteWins = 0;
+  StoredCount draws = 0;  // unknown results count here too
+  StoredCount blackWins = 0;
+  StoredCount occurrences = 0;
+  uint32_t firstGame : 31 = 0;  // 0 for the end-marker position
+  uint32_t sideFlag : 1 = 0;    // 1 when entered under an odd ply
 };
+static_assert(sizeof(PositionRecord) == kPackedCellsSize + 5 * sizeof(uint32_t));
 
 struct PositionSlot {
   int32_t fill = 0;

@@ -217,7 +217,8 @@ std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable
     const int32_t destination = table.records[t].to;
     if (firstInto[destination] != t) return false;
     const PositionRecord& record = LocateRecord(positions, destination);
-    return record.whiteWins + record.draws + record.blackWins > 0;
+    const TableLimits& limits = positions.limits;
+    return LoadCount(limits, record.whiteWins) + LoadCount(limits, record.draws) + LoadCount(limits, record.blackWins) > 0;
   };
   std::vector<uint8_t> ends(static_cast<std::size_t>(existing) + 1, 0);
   ForEachRange(1, int64_t{existing} + 1, [&](int64_t lo, int64_t hi) {

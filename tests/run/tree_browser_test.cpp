@@ -113,7 +113,6 @@ protected:
       const Node& n = nodes[k - 1];
       PositionRecord& r = positions.records[k - 1];
       r = PositionRecord{};
-      r.number = static_cast<int16_t>(k);
       r.whiteWins = n.white;
       r.draws = n.draws;
       r.blackWins = n.black;

@@ -103,7 +103,6 @@ void FillRandomTables(const TableLimits& limits, int32_t positions, int32_t tran
   Positions().records.resize(positions + 1);
   for (int32_t k = 1; k <= positions; ++k) {
     PositionRecord& r = Positions().records[k - 1];
-    r.number = k;
     if (random() % 3 == 0) (random() % 2 == 0 ? r.draws : r.blackWins) = 1;
   }
   Counts().uniquePositions = positions + 1;
