@@ -103,6 +103,8 @@ void ReleasePositions(PositionTable& table) {
   std::vector<PositionIndexEntry>().swap(table.index);
 }
 
+void ReleasePositionLookUp(PositionTable& table) { std::vector<PositionShard>().swap(table.shards); }
+
 int SlotOf(const PackedCells& packed) {
   int sum = 0;
   for (uint8_t byte : packed) sum += byte;

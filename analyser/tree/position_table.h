@@ -104,6 +104,9 @@ PositionTable& Positions();
 void PreparePositions(PositionTable& table, const TableLimits& limits = Limits());
 // Gives back the records and the index.
 void ReleasePositions(PositionTable& table);
+// Gives back the hash index once every position is entered: the tables are
+// walked by number from then on.
+void ReleasePositionLookUp(PositionTable& table);
 
 // The slot of a packed board: the sum of its bytes modulo 16.
 int SlotOf(const PackedCells& packed);

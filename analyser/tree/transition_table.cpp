@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "support/worker_threads.h"
 #include "tree/parallel_ranges.h"
 #include "tree/tree_counts.h"
 
@@ -118,6 +117,8 @@ void PrepareTransitions(TransitionTable& table, const TableLimits& limits) {
 }
 
 void ReleaseTransitions(TransitionTable& table) { table = TransitionTable{}; }
+
+void ReleasePairLookUp(TransitionTable& table) { std::vector<PairShard>().swap(table.pairs); }
 
 TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text) {
@@ -244,8 +245,8 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
     return TransitionFault::None;
   }
   // Sharded tables cannot fill up, and every pair into the end marker is
-  // new: the records are written and the shards take their pairs on every
-  // core.
+  // new: the records are written on every core, and the pair index, which
+  // nothing asks about them, is left as it is.
   const int32_t move = MoveTextCell(table, end);
   const int32_t existing = Counts().transitions;
   const auto count = static_cast<int64_t>(destinations.size());
@@ -253,14 +254,6 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
     for (int64_t k = lo; k < hi; ++k) {
       table.records[existing + 1 + k] = Transition{destinations[k], positions.endMarker, 0, 0, move};
-    }
-  });
-  const int parts = std::min<int>(WorkerThreads(), static_cast<int>(table.pairs.size()));
-  OnParts(parts, [&](int part) {
-    for (int64_t k = 0; k < count; ++k) {
-      const uint64_t key = PairKey(destinations[k], positions.endMarker);
-      const std::size_t s = PairShardOf(table, key);
-      if (static_cast<int>(s % parts) == part) Insert(table.pairs[s].index, key, static_cast<int32_t>(existing + k + 1));
     }
   });
   Counts().transitions = static_cast<int32_t>(existing + count);

@@ -67,7 +67,7 @@ struct TransitionTable {
   std::vector<Transition> records;
   // Cell k (1..uniqueTextMoves) at [k]; [0] unused.
   std::vector<MoveText> texts;
-  std::vector<PairShard> pairs;  // (from, to) to record, valid until the first sort
+  std::vector<PairShard> pairs;  // (from, to) to record, given back before the first sort
   HashIndex textCells;  // move text to cell
   SortOrder order = SortOrder::ByNumbers;
   // The records grouped by from-order number, each group in table order;
@@ -82,6 +82,8 @@ TransitionTable& Transitions();
 // Empties both tables for a run under the given limits.
 void PrepareTransitions(TransitionTable& table, const TableLimits& limits = Limits());
 void ReleaseTransitions(TransitionTable& table);
+// Gives back the pair index once every transition is recorded.
+void ReleasePairLookUp(TransitionTable& table);
 
 // Records the move from a to b unless the pair is known; stores the text on
 // its first use either way. Skips the search when b was just stored as a
@@ -125,7 +127,9 @@ std::string TransitionFaultText(TransitionFault fault);
 
 // Records (destination, end marker, "*END*") for every transition that
 // exists now and whose destination has results, in turn. The destinations
-// are found on every core, and sharded tables take the new pairs there too.
+// are found on every core; sharded tables write the new records there too
+// and leave them out of the pair index, which the tables are complete
+// without.
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions);
 
 // Sorts records lo..hi in place in the table's current order. The pair

@@ -1,6 +1,7 @@
 #include "tree/tree_building.h"
 
 #include "games/game_store.h"
+#include "support/memory_requests.h"
 #include "support/worker_threads.h"
 #include "tree/game_replay.h"
 #include "tree/position_table.h"
@@ -24,6 +25,11 @@ std::string FinishTables() {
   const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
   indexing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
+  // Nothing is looked up by board or by pair from here on: the indexes go
+  // before the sort asks for its work area.
+  ReleasePositionLookUp(Positions());
+  ReleasePairLookUp(Transitions());
+  ReturnFreedMemory();
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, Counts().transitions);
   return "";
