@@ -1,4 +1,5 @@
 #include "tree/position_table.h"
+#include "tree/hash_cells.h"
 #include "tree/tree_counts.h"
 
 #include <cstring>
@@ -22,9 +23,9 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
-// The upper half of a hash: it places a position in the index (from its
-// low bits up) and turns most misses away, so that doubling the index
-// needs neither the records nor their hashes.
+// The upper half of a hash: it places a position in the index and turns
+// most misses away, so that growing the index needs neither the records
+// nor their hashes.
 uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 bool SamePosition(const PositionRecord& r, const PositionKey& key) {
@@ -35,9 +36,9 @@ PositionShard& ShardOf(PositionTable& table, uint64_t hash) { return table.shard
 
 // The cell holding the position of key, or the free cell where it belongs.
 PositionCell& CellFor(PositionTable& table, PositionShard& shard, const PositionKey& key) {
-  const std::size_t mask = shard.cells.size() - 1;
+  const std::size_t size = shard.cells.size();
   const uint32_t check = CheckOf(key.hash);
-  for (std::size_t i = check & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = HomeCell(check, size);; i = NextCell(i, size)) {
     PositionCell& cell = shard.cells[i];
     if (cell.number == 0) return cell;
     if (cell.check != check) continue;
@@ -47,15 +48,15 @@ PositionCell& CellFor(PositionTable& table, PositionShard& shard, const Position
   }
 }
 
-// Doubles a shard's hash index once it is half full.
+// Grows a shard's hash index once it is full (IndexFull).
 void GrowCells(PositionShard& shard) {
-  if (shard.used * 2 < shard.cells.size()) return;
-  std::vector<PositionCell> grown(shard.cells.size() * 2);
-  const std::size_t mask = grown.size() - 1;
+  if (!IndexFull(shard.used, shard.cells.size())) return;
+  std::vector<PositionCell> grown(GrownSize(shard.cells.size()));
+  const std::size_t size = grown.size();
   for (const PositionCell& cell : shard.cells) {
     if (cell.number == 0) continue;
-    std::size_t i = cell.check & mask;
-    while (grown[i].number != 0) i = (i + 1) & mask;
+    std::size_t i = HomeCell(cell.check, size);
+    while (grown[i].number != 0) i = NextCell(i, size);
     grown[i] = cell;
   }
   shard.cells = std::move(grown);
@@ -163,14 +164,14 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
 
 void PrefetchCell(const PositionTable& table, const PositionKey& key) {
   const std::vector<PositionCell>& cells = table.shards[ShardOfHash(table, key.hash)].cells;
-  __builtin_prefetch(&cells[CheckOf(key.hash) & (cells.size() - 1)]);
+  __builtin_prefetch(&cells[HomeCell(CheckOf(key.hash), cells.size())]);
 }
 
 int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
   const std::vector<PositionCell>& cells = table.shards[ShardOfHash(table, key.hash)].cells;
-  const std::size_t mask = cells.size() - 1;
+  const std::size_t size = cells.size();
   const uint32_t check = CheckOf(key.hash);
-  for (std::size_t i = check & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = HomeCell(check, size);; i = NextCell(i, size)) {
     const PositionCell& cell = cells[i];
     if (cell.number == 0) return 0;
     if (cell.check == check && cell.number > 0) {
@@ -198,7 +199,7 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
     if (k + kCellsAhead < count) {
       const MergeSlot& ahead = own[k + kCellsAhead];
       __builtin_prefetch(ahead.key);
-      __builtin_prefetch(&shard.cells[CheckOf(ahead.hash) & (shard.cells.size() - 1)]);
+      __builtin_prefetch(&shard.cells[HomeCell(CheckOf(ahead.hash), shard.cells.size())]);
     }
     if (k + kRecordsAhead < count) PrefetchRecord(table, *own[k + kRecordsAhead].key);
     const MergeSlot& slot = own[k];
@@ -236,12 +237,12 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
 
 void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   PositionShard& shard = table.shards[s];
-  const std::size_t mask = shard.cells.size() - 1;
+  const std::size_t size = shard.cells.size();
   for (std::size_t k = 0; k < shard.pending.size(); ++k) {
     const PendingPosition& p = shard.pending[k];
     const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
-    std::size_t i = CheckOf(p.hash) & mask;
-    while (shard.cells[i].number != pendingNumber) i = (i + 1) & mask;
+    std::size_t i = HomeCell(CheckOf(p.hash), size);
+    while (shard.cells[i].number != pendingNumber) i = NextCell(i, size);
     shard.cells[i].number = numbers[p.firstSlot];
   }
 }

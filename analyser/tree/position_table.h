@@ -74,7 +74,7 @@ struct PendingPosition {
 // merge gives each shard to one thread, and no two shards share a cache
 // line, so that the threads do not take it from each other.
 struct alignas(64) PositionShard {
-  std::vector<PositionCell> cells;  // a power of two, at most half full
+  std::vector<PositionCell> cells;  // grown as tree/hash_cells.h says
   std::size_t used = 0;
   std::vector<PendingPosition> pending;
 };

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "tree/hash_cells.h"
 #include "tree/parallel_ranges.h"
 #include "tree/tree_counts.h"
 
@@ -23,6 +24,10 @@ uint64_t Spread(uint64_t x) {
   return x;
 }
 
+// The home cell of key in an index of size cells: by the low half of its
+// spread, which PairShardOf leaves alone.
+std::size_t HomeOf(uint64_t key, std::size_t size) { return HomeCell(static_cast<uint32_t>(Spread(key)), size); }
+
 void ClearIndex(HashIndex& index) {
   index.cells.assign(kFirstCells, IndexCell{});
   index.used = 0;
@@ -33,27 +38,27 @@ uint64_t KeyOf(const IndexCell& cell) { return static_cast<uint64_t>(cell.keyHig
 // The first record number under key that same accepts, or 0.
 template <class Same>
 int32_t Find(const HashIndex& index, uint64_t key, const Same& same) {
-  const std::size_t mask = index.cells.size() - 1;
-  for (std::size_t i = Spread(key) & mask; index.cells[i].number != 0; i = (i + 1) & mask) {
+  const std::size_t size = index.cells.size();
+  for (std::size_t i = HomeOf(key, size); index.cells[i].number != 0; i = NextCell(i, size)) {
     if (KeyOf(index.cells[i]) == key && same(index.cells[i].number)) return index.cells[i].number;
   }
   return 0;
 }
 
 void Place(HashIndex& index, uint64_t key, int32_t number) {
-  const std::size_t mask = index.cells.size() - 1;
-  std::size_t i = Spread(key) & mask;
-  while (index.cells[i].number != 0) i = (i + 1) & mask;
+  const std::size_t size = index.cells.size();
+  std::size_t i = HomeOf(key, size);
+  while (index.cells[i].number != 0) i = NextCell(i, size);
   index.cells[i] = IndexCell{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32), number};
 }
 
-// Adds number under key and doubles the index once it is half full.
+// Adds number under key and grows the index once it is full.
 void Insert(HashIndex& index, uint64_t key, int32_t number) {
   Place(index, key, number);
-  if (++index.used * 2 < index.cells.size()) return;
+  if (!IndexFull(++index.used, index.cells.size())) return;
   HashIndex grown;
   grown.used = index.used;
-  grown.cells.assign(index.cells.size() * 2, IndexCell{});
+  grown.cells.assign(GrownSize(index.cells.size()), IndexCell{});
   for (const IndexCell& cell : index.cells) {
     if (cell.number != 0) Place(grown, KeyOf(cell), cell.number);
   }
@@ -66,8 +71,8 @@ uint64_t PairKey(int32_t a, int32_t b) {
   return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
 }
 
-// The shard of a pair: bits of its spread key above those that place it in
-// an index of up to 2^40 cells.
+// The shard of a pair: bits of its spread key above the 32 that place it
+// within the shard's index.
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key) {
   return (Spread(key) >> 40) & (table.pairs.size() - 1);
 }
@@ -146,7 +151,7 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
   const uint64_t key = PairKey(a, b);
   const HashIndex& index = table.pairs[PairShardOf(table, key)].index;
-  __builtin_prefetch(&index.cells[Spread(key) & (index.cells.size() - 1)]);
+  __builtin_prefetch(&index.cells[HomeOf(key, index.cells.size())]);
 }
 
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
@@ -157,7 +162,7 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& number
   constexpr std::size_t kAhead = 12;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kAhead < count) {
-      __builtin_prefetch(&shard.index.cells[Spread(own[k + kAhead].key) & (shard.index.cells.size() - 1)]);
+      __builtin_prefetch(&shard.index.cells[HomeOf(own[k + kAhead].key, shard.index.cells.size())]);
     }
     const auto [i, key] = own[k];
     if (Find(shard.index, key, [](int32_t) { return true; }) != 0) continue;
@@ -173,13 +178,13 @@ void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
 
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s) {
   PairShard& shard = table.pairs[s];
-  const std::size_t mask = shard.index.cells.size() - 1;
+  const std::size_t size = shard.index.cells.size();
   for (const PendingPair& p : shard.pending) {
     const int32_t number = transitionNumbers[p.firstSlot];
     table.records[number] = Transition{p.from, p.to, 0, 0, p.move};
     const uint64_t key = PairKey(p.from, p.to);
-    std::size_t i = Spread(key) & mask;
-    while (KeyOf(shard.index.cells[i]) != key || shard.index.cells[i].number >= 0) i = (i + 1) & mask;
+    std::size_t i = HomeOf(key, size);
+    while (KeyOf(shard.index.cells[i]) != key || shard.index.cells[i].number >= 0) i = NextCell(i, size);
     shard.index.cells[i].number = number;
   }
 }

@@ -32,8 +32,8 @@ enum class SortOrder { ByNumbers, ByOrderNumbers };
 enum class TransitionFault { None, TooManyTexts, TooManyNew, TooManyKnown };
 
 // An open-addressing index from a 64-bit key to a record number (0 = free,
-// below 0 a pair held back by a batch merge), a power of two in size and at
-// most half full. A cell holds both, so that a probe reads one cache line.
+// below 0 a pair held back by a batch merge), grown as tree/hash_cells.h
+// says. A cell holds both, so that a probe reads one cache line.
 struct IndexCell {
   uint32_t keyLow = 0;
   uint32_t keyHigh = 0;

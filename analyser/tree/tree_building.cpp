@@ -19,15 +19,17 @@ std::string ReplayIntoTables(int32_t g, int16_t plies) {
 std::string FinishTables() {
   if (PositionFault fault = EnterEndMarker(Positions()); fault != PositionFault::None)
     return PositionFaultText(fault);
+  // Nothing is looked up by board from here on, nor by pair once the end
+  // transitions are in: each index goes as soon as it has served, before
+  // the position index and the sort ask for their room.
+  ReleasePositionLookUp(Positions());
+  ReturnFreedMemory();
   // The index is built on a thread of its own while the end transitions,
   // which do not read it, are added.
   SideTask indexing([] { BuildPositionIndex(Positions()); });
   const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
   indexing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
-  // Nothing is looked up by board or by pair from here on: the indexes go
-  // before the sort asks for its work area.
-  ReleasePositionLookUp(Positions());
   ReleasePairLookUp(Transitions());
   ReturnFreedMemory();
   Transitions().order = SortOrder::ByNumbers;
