@@ -1,9 +1,10 @@
 #pragma once
 // The capacities of the analysis tables and the rules their counts follow.
 // The default mode keeps its fixed tables and 16-bit counts; large mode
-// lifts every capacity, so that memory alone bounds a run, and counts in
-// 64 bits that saturate instead of wrapping. Both modes run the same code
-// over these figures.
+// lifts every capacity, so that memory alone bounds a run, and its counts
+// saturate instead of wrapping: summed in 64 bits, kept in the position
+// records in 32 (StoredCount). Both modes run the same code over these
+// figures.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

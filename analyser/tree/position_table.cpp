@@ -291,7 +291,6 @@ PositionFault EnterEndMarker(PositionTable& table) {
 void BuildPositionIndex(PositionTable& table) {
   const int32_t count = Counts().uniquePositions;
   table.index.assign(count + 1, PositionIndexEntry{});
-  for (int32_t k = 1; k <= count; ++k) table.index[k].number = k;
 }
 
 PositionRecord& LocateRecord(PositionTable& table, int32_t number) { return table.records[number - 1]; }

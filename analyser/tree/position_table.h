@@ -48,7 +48,6 @@ struct PositionSlot {
 };
 
 struct PositionIndexEntry {
-  int32_t number = 0;
   // Order number after cycle handling; the depth after back-solving.
   int32_t order = 0;
 };

@@ -118,7 +118,7 @@ protected:
       r.blackWins = n.black;
       r.occurrences = n.occurrences;
       r.firstGame = n.firstGame;
-      positions.index[k] = {static_cast<int32_t>(k), n.order};
+      positions.index[k] = {n.order};
       Ratings().entries[k].rating = n.rating;
     }
     positions.slots[0].fill = static_cast<int16_t>(nodes.size());

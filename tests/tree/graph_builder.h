@@ -22,7 +22,6 @@ inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::
     r.draws = tallies[k - 1].draws;
     r.blackWins = tallies[k - 1].black;
     r.occurrences = 1;
-    Positions().index[k] = PositionIndexEntry{k, 0};
   }
   Positions().endMarker = count;
   Counts().uniquePositions = count;
