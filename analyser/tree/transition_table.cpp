@@ -24,43 +24,43 @@ uint64_t Spread(uint64_t x) {
   return x;
 }
 
-// The home cell of key in an index of size cells: by the low half of its
-// spread, which PairShardOf leaves alone.
-std::size_t HomeOf(uint64_t key, std::size_t size) { return HomeCell(static_cast<uint32_t>(Spread(key)), size); }
+// The check of a key: the low half of its spread, which PairShardOf leaves
+// alone; it places the key in its index.
+uint32_t CheckOf(uint64_t key) { return static_cast<uint32_t>(Spread(key)); }
 
 void ClearIndex(HashIndex& index) {
   index.cells.assign(kFirstCells, IndexCell{});
   index.used = 0;
 }
 
-uint64_t KeyOf(const IndexCell& cell) { return static_cast<uint64_t>(cell.keyHigh) << 32 | cell.keyLow; }
-
-// The first record number under key that same accepts, or 0.
+// The first record number under key that same accepts (the record it
+// names holds key), or 0.
 template <class Same>
 int32_t Find(const HashIndex& index, uint64_t key, const Same& same) {
   const std::size_t size = index.cells.size();
-  for (std::size_t i = HomeOf(key, size); index.cells[i].number != 0; i = NextCell(i, size)) {
-    if (KeyOf(index.cells[i]) == key && same(index.cells[i].number)) return index.cells[i].number;
+  const uint32_t check = CheckOf(key);
+  for (std::size_t i = HomeCell(check, size); index.cells[i].number != 0; i = NextCell(i, size)) {
+    if (index.cells[i].check == check && same(index.cells[i].number)) return index.cells[i].number;
   }
   return 0;
 }
 
-void Place(HashIndex& index, uint64_t key, int32_t number) {
+void Place(HashIndex& index, IndexCell cell) {
   const std::size_t size = index.cells.size();
-  std::size_t i = HomeOf(key, size);
+  std::size_t i = HomeCell(cell.check, size);
   while (index.cells[i].number != 0) i = NextCell(i, size);
-  index.cells[i] = IndexCell{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32), number};
+  index.cells[i] = cell;
 }
 
 // Adds number under key and grows the index once it is full.
 void Insert(HashIndex& index, uint64_t key, int32_t number) {
-  Place(index, key, number);
+  Place(index, IndexCell{CheckOf(key), number});
   if (!IndexFull(++index.used, index.cells.size())) return;
   HashIndex grown;
   grown.used = index.used;
   grown.cells.assign(GrownSize(index.cells.size()), IndexCell{});
   for (const IndexCell& cell : index.cells) {
-    if (cell.number != 0) Place(grown, KeyOf(cell), cell.number);
+    if (cell.number != 0) Place(grown, cell);
   }
   index = std::move(grown);
 }
@@ -138,7 +138,8 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
     count = count + 1;
     if (count > table.limits.transitions) return TransitionFault::TooManyNew;
   } else {
-    if (Find(PairIndex(table, key), key, [](int32_t) { return true; }) != 0) return TransitionFault::None;
+    const auto recorded = [&](int32_t t) { return table.records[t].from == a && table.records[t].to == b; };
+    if (Find(PairIndex(table, key), key, recorded) != 0) return TransitionFault::None;
     if (count >= table.limits.transitions) return TransitionFault::TooManyKnown;
     count = count + 1;
   }
@@ -151,7 +152,7 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
   const uint64_t key = PairKey(a, b);
   const HashIndex& index = table.pairs[PairShardOf(table, key)].index;
-  __builtin_prefetch(&index.cells[HomeOf(key, index.cells.size())]);
+  __builtin_prefetch(&index.cells[HomeCell(CheckOf(key), index.cells.size())]);
 }
 
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
@@ -159,14 +160,30 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& number
   PairShard& shard = table.pairs[s];
   shard.pending.clear();
   const std::size_t count = own.size();
-  constexpr std::size_t kAhead = 12;
+  // A pair already recorded or held back in this batch, whichever the
+  // number names.
+  const auto samePair = [&](int32_t number, int32_t from, int32_t to) {
+    if (number > 0) return table.records[number].from == from && table.records[number].to == to;
+    const PendingPair& p = shard.pending[-1 - number];
+    return p.from == from && p.to == to;
+  };
+  // Far ahead the index cell is asked for from memory, nearer the record
+  // its first number names.
+  constexpr std::size_t kCellsAhead = 12;
+  constexpr std::size_t kRecordsAhead = 4;
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + kAhead < count) {
-      __builtin_prefetch(&shard.index.cells[HomeOf(own[k + kAhead].key, shard.index.cells.size())]);
+    if (k + kCellsAhead < count) {
+      __builtin_prefetch(&shard.index.cells[HomeCell(CheckOf(own[k + kCellsAhead].key), shard.index.cells.size())]);
+    }
+    if (k + kRecordsAhead < count) {
+      const IndexCell& ahead = shard.index.cells[HomeCell(CheckOf(own[k + kRecordsAhead].key), shard.index.cells.size())];
+      if (ahead.number > 0) __builtin_prefetch(&table.records[ahead.number]);
     }
     const auto [i, key] = own[k];
-    if (Find(shard.index, key, [](int32_t) { return true; }) != 0) continue;
-    shard.pending.push_back(PendingPair{numbers[i - 1], numbers[i], moves[i], i});
+    const int32_t from = numbers[i - 1];
+    const int32_t to = numbers[i];
+    if (Find(shard.index, key, [&](int32_t number) { return samePair(number, from, to); }) != 0) continue;
+    shard.pending.push_back(PendingPair{from, to, moves[i], i});
     Insert(shard.index, key, -static_cast<int32_t>(shard.pending.size()));
     fresh[i] = 1;
   }
@@ -179,12 +196,13 @@ void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s) {
   PairShard& shard = table.pairs[s];
   const std::size_t size = shard.index.cells.size();
-  for (const PendingPair& p : shard.pending) {
+  for (std::size_t k = 0; k < shard.pending.size(); ++k) {
+    const PendingPair& p = shard.pending[k];
     const int32_t number = transitionNumbers[p.firstSlot];
     table.records[number] = Transition{p.from, p.to, 0, 0, p.move};
-    const uint64_t key = PairKey(p.from, p.to);
-    std::size_t i = HomeOf(key, size);
-    while (KeyOf(shard.index.cells[i]) != key || shard.index.cells[i].number >= 0) i = NextCell(i, size);
+    const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
+    std::size_t i = HomeCell(CheckOf(PairKey(p.from, p.to)), size);
+    while (shard.index.cells[i].number != pendingNumber) i = NextCell(i, size);
     shard.index.cells[i].number = number;
   }
 }

@@ -33,10 +33,10 @@ enum class TransitionFault { None, TooManyTexts, TooManyNew, TooManyKnown };
 
 // An open-addressing index from a 64-bit key to a record number (0 = free,
 // below 0 a pair held back by a batch merge), grown as tree/hash_cells.h
-// says. A cell holds both, so that a probe reads one cache line.
+// says. A cell holds the number and 32 bits of the key's hash, which place
+// it and turn most misses away; the record named confirms the key.
 struct IndexCell {
-  uint32_t keyLow = 0;
-  uint32_t keyHigh = 0;
+  uint32_t check = 0;
   int32_t number = 0;
 };
 struct HashIndex {
@@ -108,7 +108,8 @@ struct PairSlot {
 // The key of the pair (a, b), and the shard it belongs to.
 uint64_t PairKey(int32_t a, int32_t b);
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key);
-// Step one, for each shard s on one thread at a time: the pairs of its
+// Step one, for each shard s on one thread at a time, with the records of
+// the transitions recorded before the batch in place: the pairs of its
 // slots (own, in slot order) are looked up; one not in the table is held
 // back in the shard and fresh[i] marks its slot i.
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
