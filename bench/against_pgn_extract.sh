@@ -120,8 +120,8 @@ for threads in ${BENCH_THREADS:-default}; do
   grep -E 'Number of Games|Total Positions' "$work/output"
   restarts=$(grep -c 'restarting Analysis' "$work/output")
   echo "cycle handling restarted the analysis $restarts time$([ "$restarts" = 1 ] || echo s)"
-  report "$label, $threads (best of $runs, pgn-extract once)" 0.05
-  echo "large mode peak memory: $best_peak MB (target at most 4096 MB)"
+  report "$label, $threads (best of $runs, pgn-extract once)" 0.03
+  echo "large mode peak memory: $best_peak MB (target at most 2048 MB)"
 done
 # The view by games shows what every run gathers; its first table against
 # the path table's run above.

@@ -576,8 +576,11 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   }
   const bool readAsItIs = ReadAllGames(source, message);
   if (source.file != nullptr) std::fclose(source.file);
-  // The default mode keeps each game's text: the mapping has served.
+  // The default mode keeps each game's text: the mapping has served. Large
+  // mode reads its games again as they are replayed: until then their pages
+  // are the file's, not the run's.
   if (!Limits().leaveOutBadGames) UnmapFile(store.mapping);
+  ReleaseMappedPages(store.mapping, 0, store.mapping.size);
   if (readAsItIs && store.count > 0) return true;
   if (readAsItIs) {
     message = "No games to get";

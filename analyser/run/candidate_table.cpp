@@ -41,7 +41,7 @@ void GatherCandidates(int32_t node, Candidates& list) {
     c.whiteWins = paths.whiteWins;
     c.draws = paths.draws;
     c.blackWins = paths.blackWins;
-    c.occurrences = reached.occurrences;
+    c.occurrences = LoadCount(positions.limits, reached.occurrences);
     c.firstGame = reached.firstGame;
     c.rating = ratings.entries[transition.to].rating;
   }

@@ -72,6 +72,12 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
   kept.clear();
   numbers.clear();
   RunState& state = State();
+  // Once merged, the batch's games are read from the file again only when
+  // asked for: their pages go. Kept games move down to their new numbers,
+  // so the batch's bytes are taken before.
+  const uint64_t bytesFrom = GameAt(first).viewStart;
+  const GameEntry& lastGame = GameAt(first + count - 1);
+  const uint64_t bytesTo = lastGame.viewStart + lastGame.viewLength;
   for (int32_t i = 0; i < count; ++i) {
     Progress().Advance(1);
     if (!KeepGame(first + i, out[i])) continue;
@@ -81,6 +87,7 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
   }
   MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
   LogBatchArrivals(Arrivals(), work.firstSlots, work.numbers);
+  ReleaseMappedPages(Games().mapping, bytesFrom, bytesTo);
   if (first == 1) {
     // Room for twice as many new positions and transitions in each batch as
     // the first one met spares the records their moves as they grow; room

@@ -1,11 +1,13 @@
 #pragma once
 // An allocator for tables that grow to hundreds of megabytes: a block of
-// that size is asked for in huge pages, so that filling it takes a page
-// fault every two megabytes rather than every four kilobytes.
+// that size is mapped on its own in huge pages, so that filling it takes a
+// page fault every two megabytes rather than every four kilobytes. The
+// mapping reserves no memory: a table that reserves room for the largest
+// run it expects costs only the pages it writes, however much it reserved.
 #include <sys/mman.h>
 
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 
 #include "support/memory_requests.h"
 
@@ -21,21 +23,32 @@ struct HugePageAllocator {
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (p == nullptr) RefuseMemory(rounded);
-    madvise(p, rounded, MADV_HUGEPAGE);
-    return static_cast<T*>(p);
+    // A huge page more than the block, whose parts before the first whole
+    // huge page and after the block go back at once.
+    const std::size_t rounded = Rounded(bytes);
+    void* p = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                   -1, 0);
+    if (p == MAP_FAILED) RefuseMemory(rounded);
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (at + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > at) munmap(p, aligned - at);
+    munmap(reinterpret_cast<void*>(aligned + rounded), at + kHugePage - aligned);
+    madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+    return reinterpret_cast<T*>(aligned);
   }
   void deallocate(T* p, std::size_t n) {
-    if (n * sizeof(T) < kHugePage) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kHugePage) {
       ::operator delete(p);
     } else {
-      std::free(p);
+      munmap(p, Rounded(bytes));
     }
   }
   template <class U>
   bool operator==(const HugePageAllocator<U>&) const {
     return true;
   }
+
+ private:
+  static std::size_t Rounded(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 };

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -98,6 +99,14 @@ void UnmapFile(MappedFile& file) {
   munmap(const_cast<char*>(file.bytes), file.size);
   close(file.fd);
   file = MappedFile{};
+}
+
+void ReleaseMappedPages(const MappedFile& file, std::size_t from, std::size_t to) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(file.bytes);
+  const std::uintptr_t first = (begin + from + pageSize - 1) & ~(pageSize - 1);
+  const std::uintptr_t last = (begin + std::min(to, file.size)) & ~(pageSize - 1);
+  if (file.bytes == nullptr || last <= first) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::string FileChange(const MappedFile& file) {

@@ -23,6 +23,10 @@ struct MappedFile {
 // when the file cannot be mapped; an empty file maps nothing (EINVAL).
 bool MapFile(int fd, MappedFile& file);
 void UnmapFile(MappedFile& file);
+// Gives back the whole pages of bytes [from, to) of the mapping once they
+// have been read: they stay mapped, and a later read brings them back from
+// the file.
+void ReleaseMappedPages(const MappedFile& file, std::size_t from, std::size_t to);
 // How the file differs from what was mapped: empty while it is the same,
 // else "shrank from 2514 to 0 bytes", "grew from 2514 to 3000 bytes", "was
 // written to" or why it cannot be checked.

@@ -1,5 +1,7 @@
 #include "support/memory_requests.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -7,6 +9,15 @@
 namespace {
 
 std::atomic<std::size_t> refused{0};
+
+// The allocator's thresholds are fixed before the first request. Left to
+// itself it raises them with every large block given back, until blocks
+// of up to 32 MB come from its heaps and up to 64 MB of each thread's heap
+// stays with the process when it is freed; the tables of a large run are
+// hundreds of such blocks, dropped between phases.
+constexpr int kMappedBlock = 4 << 20;
+constexpr int kKeptTop = 1 << 20;
+const bool thresholdsFixed = mallopt(M_MMAP_THRESHOLD, kMappedBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptTop) == 1;
 
 void* Allocate(std::size_t bytes) {
   if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
@@ -27,6 +38,8 @@ void RefuseMemory(std::size_t bytes) {
 }
 
 std::size_t RefusedMemory() { return refused.load(); }
+
+void ReturnFreedMemory() { malloc_trim(0); }
 
 // The program's operator new: the standard one's, but a refusal is noted.
 // Every form of new and delete is replaced, so that all of them take their

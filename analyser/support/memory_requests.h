@@ -9,3 +9,7 @@
 [[noreturn]] void RefuseMemory(std::size_t bytes);
 // The bytes of the last request refused; 0 while none was.
 std::size_t RefusedMemory();
+// Hands the pages of memory given back meanwhile to the system. Blocks of
+// less than a few megabytes are kept by the allocator for later requests,
+// where a run that has dropped a table of many of them needs none.
+void ReturnFreedMemory();

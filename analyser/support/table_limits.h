@@ -1,9 +1,11 @@
 #pragma once
 // The capacities of the analysis tables and the rules their counts follow.
 // The default mode keeps its fixed tables and 16-bit counts; large mode
-// lifts every capacity, so that memory alone bounds a run, and counts in
-// 64 bits that saturate instead of wrapping. Both modes run the same code
-// over these figures.
+// lifts every capacity, so that memory alone bounds a run, and its counts
+// saturate instead of wrapping: summed in 64 bits, kept in the position
+// records in 32 (StoredCount). Both modes run the same code over these
+// figures.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -88,6 +90,24 @@ inline int64_t SaturatedSum(const TableLimits& limits, int64_t a, int64_t b) {
   if (limits.wideCounts) return WideSum(a, b);
   const int64_t sum = a + b;
   return sum >= 32767 ? 32767 : static_cast<int16_t>(sum);
+}
+// A count as the position records keep it, in 32 bits. Wide counts stop
+// at 2^32 - 1, which no count of games reaches (games are numbered in 31
+// bits); 16-bit counts keep their sign, so that one that wrapped reads back
+// below 0 as it always did.
+using StoredCount = uint32_t;
+inline StoredCount StoreCount(const TableLimits& limits, int64_t value) {
+  if (limits.wideCounts) {
+    return static_cast<StoredCount>(std::clamp<int64_t>(value, 0, std::numeric_limits<StoredCount>::max()));
+  }
+  return static_cast<StoredCount>(static_cast<int32_t>(value));
+}
+inline int64_t LoadCount(const TableLimits& limits, StoredCount stored) {
+  return limits.wideCounts ? int64_t{stored} : int64_t{static_cast<int32_t>(stored)};
+}
+// A stored count raised by one while the games are entered, as RaisedCount.
+inline void RaiseStoredCount(const TableLimits& limits, StoredCount& count) {
+  count = StoreCount(limits, RaisedCount(limits, LoadCount(limits, count), 1));
 }
 // A count as the tables show it: 16-bit counts as unsigned numbers.
 std::string CountText(const TableLimits& limits, int64_t value, int width);

@@ -249,7 +249,8 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
                        std::atomic_ref<int32_t>(byOrder[o]).exchange(static_cast<int32_t>(k), std::memory_order_relaxed) == 0;
       if (!own) climbing.store(false, std::memory_order_relaxed);
       const PositionRecord& r = positions.records[k - 1];
-      tallies[k] = {r.whiteWins, r.draws, r.blackWins};
+      const TableLimits& limits = positions.limits;
+      tallies[k] = {LoadCount(limits, r.whiteWins), LoadCount(limits, r.draws), LoadCount(limits, r.blackWins)};
     }
   });
   ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {

@@ -154,12 +154,13 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
       dealt[PairShardOf(transitions, key)].push_back(PairSlot{i, key});
     }
   });
+  // The pairs are confirmed by the records they name: those are in place.
+  growingTransitions.Join();
   OnShards(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
   });
   NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions, parts);
-  growingTransitions.Join();
   growingPositions.Join();
   OnShards(parts, shards, [&](int, std::size_t s) {
     SettleShardPairs(transitions, work.transitionNumbers, s);

@@ -30,16 +30,20 @@ void MarkFirstArrivals(std::span<const int32_t> positions, std::vector<uint8_t>&
   }
 }
 
-int64_t CountFirstArrivals(std::span<const int32_t> positions, std::vector<uint8_t>& first) {
-  MarkFirstArrivals(positions, first);
-  return std::count(first.begin(), first.end(), 1);
+// The positions game g reached, as logged.
+std::span<const int32_t> PositionsOf(const GameArrivals& arrivals, int64_t g) {
+  const int64_t first = arrivals.gameStarts[g - 1];
+  return {arrivals.logged.data() + first, static_cast<std::size_t>(arrivals.gameStarts[g] - first)};
 }
 
-// Writes the first arrivals of one game's positions at to, as first marks them.
-void WriteFirstArrivals(std::span<const int32_t> positions, const std::vector<uint8_t>& first, LoggedArrival* to) {
+// Runs body(position, to) for each first arrival of game g, in ply order;
+// to is where its next move went, 0 where it ended there.
+template <class Body>
+void ForEachFirstArrival(const GameArrivals& arrivals, int64_t g, std::vector<uint8_t>& first, const Body& body) {
+  const std::span<const int32_t> positions = PositionsOf(arrivals, g);
+  MarkFirstArrivals(positions, first);
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (first[i] == 0) continue;
-    *to++ = LoggedArrival{positions[i], i + 1 < positions.size() ? positions[i + 1] : 0};
+    if (first[i] != 0) body(positions[i], i + 1 < positions.size() ? positions[i + 1] : 0);
   }
 }
 
@@ -59,10 +63,9 @@ void PrepareArrivals(GameArrivals& arrivals, int64_t games, int32_t plies) {
 void ReleaseArrivals(GameArrivals& arrivals) { arrivals = GameArrivals{}; }
 
 void LogArrivals(GameArrivals& arrivals, std::span<const int32_t> positions) {
-  thread_local std::vector<uint8_t> first;
   const std::size_t at = arrivals.logged.size();
-  arrivals.logged.resize(at + static_cast<std::size_t>(CountFirstArrivals(positions, first)));
-  WriteFirstArrivals(positions, first, arrivals.logged.data() + at);
+  arrivals.logged.resize(at + positions.size());
+  std::copy(positions.begin(), positions.end(), arrivals.logged.begin() + at);
   arrivals.gameStarts.push_back(static_cast<int64_t>(arrivals.logged.size()));
 }
 
@@ -70,59 +73,37 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
                       const std::vector<int32_t>& numbers) {
   const auto games = static_cast<int64_t>(firstSlots.size()) - 1;
   if (games <= 0) return;
-  auto positionsOf = [&](int64_t k) {
-    return std::span<const int32_t>(numbers.data() + firstSlots[k],
-                                    static_cast<std::size_t>(firstSlots[k + 1] - firstSlots[k]));
-  };
-  const std::size_t before = arrivals.gameStarts.size();
-  arrivals.gameStarts.resize(before + static_cast<std::size_t>(games));
-  int64_t* starts = arrivals.gameStarts.data() + before;
-  // A batch is a few thousand games: every core takes a share of them.
-  const int parts = std::max(1, std::min<int>(WorkerThreads(), static_cast<int>(games / 256)));
-  auto onShares = [&](const auto& body) {
-    OnParts(parts, [&](int part) { body(games * part / parts, games * (part + 1) / parts); });
-  };
-  onShares([&](int64_t lo, int64_t hi) {
-    std::vector<uint8_t> first;
-    for (int64_t k = lo; k < hi; ++k) starts[k] = CountFirstArrivals(positionsOf(k), first);
+  const int64_t at = static_cast<int64_t>(arrivals.logged.size());
+  arrivals.logged.resize(static_cast<std::size_t>(at + firstSlots.back()));
+  ForEachRange(0, firstSlots.back(), [&](int64_t lo, int64_t hi) {
+    std::copy(numbers.begin() + lo, numbers.begin() + hi, arrivals.logged.begin() + at + lo);
   });
-  // Game k's arrivals end where the counts of the games up to it end.
-  int64_t end = arrivals.gameStarts[before - 1];
-  for (int64_t k = 0; k < games; ++k) starts[k] = end += starts[k];
-  const int64_t first = arrivals.gameStarts[before - 1];
-  arrivals.logged.resize(static_cast<std::size_t>(end));
-  onShares([&](int64_t lo, int64_t hi) {
-    std::vector<uint8_t> marks;
-    for (int64_t k = lo; k < hi; ++k) {
-      const int64_t from = k == 0 ? first : starts[k - 1];
-      MarkFirstArrivals(positionsOf(k), marks);
-      WriteFirstArrivals(positionsOf(k), marks, arrivals.logged.data() + from);
-    }
-  });
+  for (int64_t k = 1; k <= games; ++k) arrivals.gameStarts.push_back(at + firstSlots[k]);
 }
 
 void GroupArrivals(GameArrivals& arrivals, int32_t positions) {
   const auto games = static_cast<int64_t>(arrivals.gameStarts.size()) - 1;
-  const auto& logged = arrivals.logged;
-  const auto n = static_cast<int64_t>(logged.size());
   // Each position's count, then where its arrivals begin; on every core.
   std::vector<int64_t> start(static_cast<std::size_t>(positions) + 2, 0);
-  ForEachRange(0, n, [&](int64_t lo, int64_t hi) {
-    for (int64_t k = lo; k < hi; ++k) {
-      std::atomic_ref<int64_t>(start[static_cast<std::size_t>(logged[k].from)]).fetch_add(1, std::memory_order_relaxed);
+  ForEachRange(1, games + 1, [&](int64_t lo, int64_t hi) {
+    std::vector<uint8_t> first;
+    for (int64_t g = lo; g < hi; ++g) {
+      ForEachFirstArrival(arrivals, g, first, [&](int32_t from, int32_t) {
+        std::atomic_ref<int64_t>(start[static_cast<std::size_t>(from)]).fetch_add(1, std::memory_order_relaxed);
+      });
     }
   });
-  SumsBefore(start.data(), static_cast<int64_t>(start.size()));
+  const int64_t n = SumsBefore(start.data(), static_cast<int64_t>(start.size()));
   // Each arrival takes the next place of its position, which moves each
   // start to where the next position's arrivals begin.
   std::vector<GameArrival> byPosition(static_cast<std::size_t>(n));
   ForEachRange(1, games + 1, [&](int64_t lo, int64_t hi) {
+    std::vector<uint8_t> first;
     for (int64_t g = lo; g < hi; ++g) {
-      for (int64_t k = arrivals.gameStarts[g - 1]; k < arrivals.gameStarts[g]; ++k) {
-        const auto [from, to] = logged[static_cast<std::size_t>(k)];
+      ForEachFirstArrival(arrivals, g, first, [&](int32_t from, int32_t to) {
         const int64_t at = std::atomic_ref<int64_t>(start[static_cast<std::size_t>(from)]).fetch_add(1, std::memory_order_relaxed);
         byPosition[static_cast<std::size_t>(at)] = GameArrival{static_cast<int32_t>(g), to};
-      }
+      });
     }
   });
   std::copy_backward(start.begin(), start.end() - 1, start.end());
@@ -156,10 +137,11 @@ std::vector<GameArrival> ArrivalsAt(const GameArrivals& arrivals, int32_t positi
   std::vector<std::vector<GameArrival>> found(static_cast<std::size_t>(parts));
   OnParts(parts, [&](int part) {
     for (int64_t g = 1 + games * part / parts; g <= games * (part + 1) / parts; ++g) {
-      for (int64_t k = arrivals.gameStarts[g - 1]; k < arrivals.gameStarts[g]; ++k) {
-        const auto [from, to] = arrivals.logged[static_cast<std::size_t>(k)];
-        if (from == position) found[part].push_back(GameArrival{static_cast<int32_t>(g), to});
-      }
+      // A game's first arrival at the position is where it stands there first.
+      const std::span<const int32_t> reached = PositionsOf(arrivals, g);
+      const auto at = std::find(reached.begin(), reached.end(), position);
+      if (at == reached.end()) continue;
+      found[part].push_back(GameArrival{static_cast<int32_t>(g), at + 1 == reached.end() ? 0 : *(at + 1)});
     }
   });
   std::vector<GameArrival> all;

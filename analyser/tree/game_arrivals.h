@@ -18,19 +18,12 @@ struct GameArrival {
   bool operator==(const GameArrival&) const = default;
 };
 
-// A first arrival as the games are entered: the position and where the
-// game's next move went (0: it ended there). Left unfilled when made: the
-// log is written by the threads that own its parts.
-struct LoggedArrival {
-  int32_t from;
-  int32_t to;
-};
-
 struct GameArrivals {
-  // While the games are entered, in the order of their numbers: each game's
-  // first arrivals in ply order, game g's at [gameStarts[g - 1],
-  // gameStarts[g]).
-  MappableTable<LoggedArrival, UnfilledAllocator<LoggedArrival>> logged;
+  // While the games are entered, in the order of their numbers: the
+  // positions each game reached, [0] its start, one a ply, game g's at
+  // [gameStarts[g - 1], gameStarts[g]). Its first arrivals are found there
+  // when they are asked for: the log costs a number a ply.
+  MappableTable<int32_t, UnfilledAllocator<int32_t>> logged;
   MappableTable<int64_t, UnfilledAllocator<int64_t>> gameStarts{0};
   // Once grouped (the log is then given back): position p's arrivals at
   // [start[p], start[p + 1]) of byPosition, in game order.
@@ -45,11 +38,11 @@ GameArrivals& Arrivals();
 void PrepareArrivals(GameArrivals& arrivals, int64_t games = 0, int32_t plies = 0);
 void ReleaseArrivals(GameArrivals& arrivals);
 
-// Logs the first arrivals of game number game (the next one) from the
-// positions it reached, [0] its start, one a ply.
+// Logs the positions that game number game (the next one) reached, [0]
+// its start, one a ply.
 void LogArrivals(GameArrivals& arrivals, std::span<const int32_t> positions);
 // The same for a batch of games entered together: game k's positions are
-// [firstSlots[k], firstSlots[k + 1]) of numbers; on every core.
+// [firstSlots[k], firstSlots[k + 1]) of numbers, from firstSlots[0] = 0.
 void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstSlots,
                       const std::vector<int32_t>& numbers);
 // Groups the log by position, for a walk that asks for the games of many

@@ -1,4 +1,5 @@
 #include "tree/position_table.h"
+#include "tree/hash_cells.h"
 #include "tree/tree_counts.h"
 
 #include <cstring>
@@ -22,9 +23,9 @@ uint64_t Mix(uint64_t x) {
   return x;
 }
 
-// The upper half of a hash: it places a position in the index (from its
-// low bits up) and turns most misses away, so that doubling the index
-// needs neither the records nor their hashes.
+// The upper half of a hash: it places a position in the index and turns
+// most misses away, so that growing the index needs neither the records
+// nor their hashes.
 uint32_t CheckOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 bool SamePosition(const PositionRecord& r, const PositionKey& key) {
@@ -35,9 +36,9 @@ PositionShard& ShardOf(PositionTable& table, uint64_t hash) { return table.shard
 
 // The cell holding the position of key, or the free cell where it belongs.
 PositionCell& CellFor(PositionTable& table, PositionShard& shard, const PositionKey& key) {
-  const std::size_t mask = shard.cells.size() - 1;
+  const std::size_t size = shard.cells.size();
   const uint32_t check = CheckOf(key.hash);
-  for (std::size_t i = check & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = HomeCell(check, size);; i = NextCell(i, size)) {
     PositionCell& cell = shard.cells[i];
     if (cell.number == 0) return cell;
     if (cell.check != check) continue;
@@ -47,15 +48,15 @@ PositionCell& CellFor(PositionTable& table, PositionShard& shard, const Position
   }
 }
 
-// Doubles a shard's hash index once it is half full.
+// Grows a shard's hash index once it is full (IndexFull).
 void GrowCells(PositionShard& shard) {
-  if (shard.used * 2 < shard.cells.size()) return;
-  std::vector<PositionCell> grown(shard.cells.size() * 2);
-  const std::size_t mask = grown.size() - 1;
+  if (!IndexFull(shard.used, shard.cells.size())) return;
+  std::vector<PositionCell> grown(GrownSize(shard.cells.size()));
+  const std::size_t size = grown.size();
   for (const PositionCell& cell : shard.cells) {
     if (cell.number == 0) continue;
-    std::size_t i = cell.check & mask;
-    while (grown[i].number != 0) i = (i + 1) & mask;
+    std::size_t i = HomeCell(cell.check, size);
+    while (grown[i].number != 0) i = NextCell(i, size);
     grown[i] = cell;
   }
   shard.cells = std::move(grown);
@@ -66,13 +67,13 @@ void GrowCells(PositionShard& shard) {
 bool CountResult(const TableLimits& limits, PositionRecord& r, uint8_t result) {
   switch (result) {
     case 1:
-      r.whiteWins = RaisedCount(limits, r.whiteWins, 1);
+      RaiseStoredCount(limits, r.whiteWins);
       return false;
     case 3:
-      r.blackWins = RaisedCount(limits, r.blackWins, 1);
+      RaiseStoredCount(limits, r.blackWins);
       return false;
     default:
-      r.draws = RaisedCount(limits, r.draws, 1);
+      RaiseStoredCount(limits, r.draws);
       return result == 0;
   }
 }
@@ -102,6 +103,8 @@ void ReleasePositions(PositionTable& table) {
   table.slots = {};
   table.index.Release();
 }
+
+void ReleasePositionLookUp(PositionTable& table) { std::vector<PositionShard>().swap(table.shards); }
 
 int SlotOf(const PackedCells& packed) {
   int sum = 0;
@@ -133,10 +136,10 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   PositionCell& cell = CellFor(table, shard, key);
   if (cell.number != 0) {
     PositionRecord& stored = table.records[cell.number - 1];
-    stored.occurrences = RaisedCount(table.limits, stored.occurrences, 1);
+    RaiseStoredCount(table.limits, stored.occurrences);
     if (state.resultApplies) CountResultOfRun(table.limits, stored);
     table.newPosition = false;
-    state.currentPosition = stored.number;
+    state.currentPosition = cell.number;
     return PositionFault::None;
   }
   PositionSlot& slot = table.slots[SlotOf(key.board)];
@@ -147,29 +150,28 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   PositionRecord& r = table.records.emplace_back();
   r.board = key.board;
   r.sideFlag = key.sideFlag;
-  r.number = state.uniquePositions;
-  r.firstGame = game;
+  r.firstGame = static_cast<uint32_t>(game);
   r.occurrences = 1;
   if (state.resultApplies) CountResultOfRun(table.limits, r);
-  cell = PositionCell{CheckOf(key.hash), r.number};
+  cell = PositionCell{CheckOf(key.hash), state.uniquePositions};
   ++shard.used;
   ++slot.fill;
   table.newPosition = true;
-  state.currentPosition = r.number;
+  state.currentPosition = state.uniquePositions;
   GrowCells(shard);
   return PositionFault::None;
 }
 
 void PrefetchCell(const PositionTable& table, const PositionKey& key) {
   const std::vector<PositionCell>& cells = table.shards[ShardOfHash(table, key.hash)].cells;
-  __builtin_prefetch(&cells[CheckOf(key.hash) & (cells.size() - 1)]);
+  __builtin_prefetch(&cells[HomeCell(CheckOf(key.hash), cells.size())]);
 }
 
 int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
   const std::vector<PositionCell>& cells = table.shards[ShardOfHash(table, key.hash)].cells;
-  const std::size_t mask = cells.size() - 1;
+  const std::size_t size = cells.size();
   const uint32_t check = CheckOf(key.hash);
-  for (std::size_t i = check & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = HomeCell(check, size);; i = NextCell(i, size)) {
     const PositionCell& cell = cells[i];
     if (cell.number == 0) return 0;
     if (cell.check == check && cell.number > 0) {
@@ -197,7 +199,7 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
     if (k + kCellsAhead < count) {
       const MergeSlot& ahead = own[k + kCellsAhead];
       __builtin_prefetch(ahead.key);
-      __builtin_prefetch(&shard.cells[CheckOf(ahead.hash) & (shard.cells.size() - 1)]);
+      __builtin_prefetch(&shard.cells[HomeCell(CheckOf(ahead.hash), shard.cells.size())]);
     }
     if (k + kRecordsAhead < count) PrefetchRecord(table, *own[k + kRecordsAhead].key);
     const MergeSlot& slot = own[k];
@@ -207,17 +209,17 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
     int32_t number = cell.number;
     if (number > 0) {
       r = &table.records[number - 1];
-      r->occurrences = RaisedCount(table.limits, r->occurrences, 1);
+      RaiseStoredCount(table.limits, r->occurrences);
     } else if (number < 0) {
       r = &shard.pending[-1 - number].record;
-      r->occurrences = RaisedCount(table.limits, r->occurrences, 1);
+      RaiseStoredCount(table.limits, r->occurrences);
     } else {
       number = -static_cast<int32_t>(shard.pending.size()) - 1;
       cell = PositionCell{CheckOf(slot.key->hash), number};
       PendingPosition& p = shard.pending.emplace_back();
       p.record.board = slot.key->board;
       p.record.sideFlag = slot.key->sideFlag;
-      p.record.firstGame = slot.game;
+      p.record.firstGame = static_cast<uint32_t>(slot.game);
       p.record.occurrences = 1;
       p.hash = slot.key->hash;
       p.firstSlot = i;
@@ -235,12 +237,12 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
 
 void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   PositionShard& shard = table.shards[s];
-  const std::size_t mask = shard.cells.size() - 1;
+  const std::size_t size = shard.cells.size();
   for (std::size_t k = 0; k < shard.pending.size(); ++k) {
     const PendingPosition& p = shard.pending[k];
     const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
-    std::size_t i = CheckOf(p.hash) & mask;
-    while (shard.cells[i].number != pendingNumber) i = (i + 1) & mask;
+    std::size_t i = HomeCell(CheckOf(p.hash), size);
+    while (shard.cells[i].number != pendingNumber) i = NextCell(i, size);
     shard.cells[i].number = numbers[p.firstSlot];
   }
 }
@@ -258,10 +260,7 @@ void MakeRoomForPositions(PositionTable& table) { table.records.resize(static_ca
 
 void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   for (const PendingPosition& p : table.shards[s].pending) {
-    const int32_t number = numbers[p.firstSlot];
-    PositionRecord& r = table.records[number - 1];
-    r = p.record;
-    r.number = number;
+    table.records[numbers[p.firstSlot] - 1] = p.record;
   }
 }
 
@@ -292,7 +291,6 @@ PositionFault EnterEndMarker(PositionTable& table) {
 void BuildPositionIndex(PositionTable& table) {
   const int32_t count = Counts().uniquePositions;
   table.index.assign(count + 1, PositionIndexEntry{});
-  for (int32_t k = 1; k <= count; ++k) table.index[k].number = k;
 }
 
 PositionRecord& LocateRecord(PositionTable& table, int32_t number) { return table.records[number - 1]; }

@@ -31,23 +31,24 @@ using PositionHash = uint64_t (*)(const PackedCells& board, uint8_t sideFlag);
 // The hash the table uses unless a test puts another in its place.
 uint64_t HashPosition(const PackedCells& board, uint8_t sideFlag);
 
+// 52 bytes, without padding: a table of positions costs its boards and
+// little more. The record of position number k is the table's [k - 1].
 struct PositionRecord {
   PackedCells board{};
-  int32_t number = 0;
-  int32_t firstGame = 0;  // 0 for the end-marker position
-  int64_t whiteWins = 0;
-  int64_t draws = 0;  // unknown results count here too
-  int64_t blackWins = 0;
-  int64_t occurrences = 0;
-  uint8_t sideFlag = 0;  // 1 when entered under an odd ply
+  StoredCount whiteWins = 0;
+  StoredCount draws = 0;  // unknown results count here too
+  StoredCount blackWins = 0;
+  StoredCount occurrences = 0;
+  uint32_t firstGame : 31 = 0;  // 0 for the end-marker position
+  uint32_t sideFlag : 1 = 0;    // 1 when entered under an odd ply
 };
+static_assert(sizeof(PositionRecord) == kPackedCellsSize + 5 * sizeof(uint32_t));
 
 struct PositionSlot {
   int32_t fill = 0;
 };
 
 struct PositionIndexEntry {
-  int32_t number = 0;
   // Order number after cycle handling; the depth after back-solving.
   int32_t order = 0;
 };
@@ -73,7 +74,7 @@ struct PendingPosition {
 // merge gives each shard to one thread, and no two shards share a cache
 // line, so that the threads do not take it from each other.
 struct alignas(64) PositionShard {
-  std::vector<PositionCell> cells;  // a power of two, at most half full
+  std::vector<PositionCell> cells;  // grown as tree/hash_cells.h says
   std::size_t used = 0;
   std::vector<PendingPosition> pending;
 };
@@ -103,6 +104,9 @@ PositionTable& Positions();
 void PreparePositions(PositionTable& table, const TableLimits& limits = Limits());
 // Gives back the records and the index.
 void ReleasePositions(PositionTable& table);
+// Gives back the hash index once every position is entered: the tables are
+// walked by number from then on.
+void ReleasePositionLookUp(PositionTable& table);
 
 // The slot of a packed board: the sum of its bytes modulo 16.
 int SlotOf(const PackedCells& packed);

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "support/worker_threads.h"
+#include "tree/hash_cells.h"
 #include "tree/parallel_ranges.h"
 #include "tree/tree_counts.h"
 
@@ -24,39 +24,43 @@ uint64_t Spread(uint64_t x) {
   return x;
 }
 
+// The check of a key: the low half of its spread, which PairShardOf leaves
+// alone; it places the key in its index.
+uint32_t CheckOf(uint64_t key) { return static_cast<uint32_t>(Spread(key)); }
+
 void ClearIndex(HashIndex& index) {
   index.cells.assign(kFirstCells, IndexCell{});
   index.used = 0;
 }
 
-uint64_t KeyOf(const IndexCell& cell) { return static_cast<uint64_t>(cell.keyHigh) << 32 | cell.keyLow; }
-
-// The first record number under key that same accepts, or 0.
+// The first record number under key that same accepts (the record it
+// names holds key), or 0.
 template <class Same>
 int32_t Find(const HashIndex& index, uint64_t key, const Same& same) {
-  const std::size_t mask = index.cells.size() - 1;
-  for (std::size_t i = Spread(key) & mask; index.cells[i].number != 0; i = (i + 1) & mask) {
-    if (KeyOf(index.cells[i]) == key && same(index.cells[i].number)) return index.cells[i].number;
+  const std::size_t size = index.cells.size();
+  const uint32_t check = CheckOf(key);
+  for (std::size_t i = HomeCell(check, size); index.cells[i].number != 0; i = NextCell(i, size)) {
+    if (index.cells[i].check == check && same(index.cells[i].number)) return index.cells[i].number;
   }
   return 0;
 }
 
-void Place(HashIndex& index, uint64_t key, int32_t number) {
-  const std::size_t mask = index.cells.size() - 1;
-  std::size_t i = Spread(key) & mask;
-  while (index.cells[i].number != 0) i = (i + 1) & mask;
-  index.cells[i] = IndexCell{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32), number};
+void Place(HashIndex& index, IndexCell cell) {
+  const std::size_t size = index.cells.size();
+  std::size_t i = HomeCell(cell.check, size);
+  while (index.cells[i].number != 0) i = NextCell(i, size);
+  index.cells[i] = cell;
 }
 
-// Adds number under key and doubles the index once it is half full.
+// Adds number under key and grows the index once it is full.
 void Insert(HashIndex& index, uint64_t key, int32_t number) {
-  Place(index, key, number);
-  if (++index.used * 2 < index.cells.size()) return;
+  Place(index, IndexCell{CheckOf(key), number});
+  if (!IndexFull(++index.used, index.cells.size())) return;
   HashIndex grown;
   grown.used = index.used;
-  grown.cells.assign(index.cells.size() * 2, IndexCell{});
+  grown.cells.assign(GrownSize(index.cells.size()), IndexCell{});
   for (const IndexCell& cell : index.cells) {
-    if (cell.number != 0) Place(grown, KeyOf(cell), cell.number);
+    if (cell.number != 0) Place(grown, cell);
   }
   index = std::move(grown);
 }
@@ -67,8 +71,8 @@ uint64_t PairKey(int32_t a, int32_t b) {
   return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
 }
 
-// The shard of a pair: bits of its spread key above those that place it in
-// an index of up to 2^40 cells.
+// The shard of a pair: bits of its spread key above the 32 that place it
+// within the shard's index.
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key) {
   return (Spread(key) >> 40) & (table.pairs.size() - 1);
 }
@@ -119,6 +123,8 @@ void PrepareTransitions(TransitionTable& table, const TableLimits& limits) {
 
 void ReleaseTransitions(TransitionTable& table) { table = TransitionTable{}; }
 
+void ReleasePairLookUp(TransitionTable& table) { std::vector<PairShard>().swap(table.pairs); }
+
 TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text) {
   const int32_t move = MoveTextCell(table, text);
@@ -132,7 +138,8 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
     count = count + 1;
     if (count > table.limits.transitions) return TransitionFault::TooManyNew;
   } else {
-    if (Find(PairIndex(table, key), key, [](int32_t) { return true; }) != 0) return TransitionFault::None;
+    const auto recorded = [&](int32_t t) { return table.records[t].from == a && table.records[t].to == b; };
+    if (Find(PairIndex(table, key), key, recorded) != 0) return TransitionFault::None;
     if (count >= table.limits.transitions) return TransitionFault::TooManyKnown;
     count = count + 1;
   }
@@ -145,7 +152,7 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
   const uint64_t key = PairKey(a, b);
   const HashIndex& index = table.pairs[PairShardOf(table, key)].index;
-  __builtin_prefetch(&index.cells[Spread(key) & (index.cells.size() - 1)]);
+  __builtin_prefetch(&index.cells[HomeCell(CheckOf(key), index.cells.size())]);
 }
 
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
@@ -153,14 +160,30 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& number
   PairShard& shard = table.pairs[s];
   shard.pending.clear();
   const std::size_t count = own.size();
-  constexpr std::size_t kAhead = 12;
+  // A pair already recorded or held back in this batch, whichever the
+  // number names.
+  const auto samePair = [&](int32_t number, int32_t from, int32_t to) {
+    if (number > 0) return table.records[number].from == from && table.records[number].to == to;
+    const PendingPair& p = shard.pending[-1 - number];
+    return p.from == from && p.to == to;
+  };
+  // Far ahead the index cell is asked for from memory, nearer the record
+  // its first number names.
+  constexpr std::size_t kCellsAhead = 12;
+  constexpr std::size_t kRecordsAhead = 4;
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + kAhead < count) {
-      __builtin_prefetch(&shard.index.cells[Spread(own[k + kAhead].key) & (shard.index.cells.size() - 1)]);
+    if (k + kCellsAhead < count) {
+      __builtin_prefetch(&shard.index.cells[HomeCell(CheckOf(own[k + kCellsAhead].key), shard.index.cells.size())]);
+    }
+    if (k + kRecordsAhead < count) {
+      const IndexCell& ahead = shard.index.cells[HomeCell(CheckOf(own[k + kRecordsAhead].key), shard.index.cells.size())];
+      if (ahead.number > 0) __builtin_prefetch(&table.records[ahead.number]);
     }
     const auto [i, key] = own[k];
-    if (Find(shard.index, key, [](int32_t) { return true; }) != 0) continue;
-    shard.pending.push_back(PendingPair{numbers[i - 1], numbers[i], moves[i], i});
+    const int32_t from = numbers[i - 1];
+    const int32_t to = numbers[i];
+    if (Find(shard.index, key, [&](int32_t number) { return samePair(number, from, to); }) != 0) continue;
+    shard.pending.push_back(PendingPair{from, to, moves[i], i});
     Insert(shard.index, key, -static_cast<int32_t>(shard.pending.size()));
     fresh[i] = 1;
   }
@@ -172,13 +195,14 @@ void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
 
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s) {
   PairShard& shard = table.pairs[s];
-  const std::size_t mask = shard.index.cells.size() - 1;
-  for (const PendingPair& p : shard.pending) {
+  const std::size_t size = shard.index.cells.size();
+  for (std::size_t k = 0; k < shard.pending.size(); ++k) {
+    const PendingPair& p = shard.pending[k];
     const int32_t number = transitionNumbers[p.firstSlot];
     table.records[number] = Transition{p.from, p.to, 0, 0, p.move};
-    const uint64_t key = PairKey(p.from, p.to);
-    std::size_t i = Spread(key) & mask;
-    while (KeyOf(shard.index.cells[i]) != key || shard.index.cells[i].number >= 0) i = (i + 1) & mask;
+    const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
+    std::size_t i = HomeCell(CheckOf(PairKey(p.from, p.to)), size);
+    while (shard.index.cells[i].number != pendingNumber) i = NextCell(i, size);
     shard.index.cells[i].number = number;
   }
 }
@@ -217,7 +241,8 @@ std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable
     const int32_t destination = table.records[t].to;
     if (firstInto[destination] != t) return false;
     const PositionRecord& record = LocateRecord(positions, destination);
-    return record.whiteWins + record.draws + record.blackWins > 0;
+    const TableLimits& limits = positions.limits;
+    return LoadCount(limits, record.whiteWins) + LoadCount(limits, record.draws) + LoadCount(limits, record.blackWins) > 0;
   };
   std::vector<uint8_t> ends(static_cast<std::size_t>(existing) + 1, 0);
   ForEachRange(1, int64_t{existing} + 1, [&](int64_t lo, int64_t hi) {
@@ -243,8 +268,8 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
     return TransitionFault::None;
   }
   // Sharded tables cannot fill up, and every pair into the end marker is
-  // new: the records are written and the shards take their pairs on every
-  // core.
+  // new: the records are written on every core, and the pair index, which
+  // nothing asks about them, is left as it is.
   const int32_t move = MoveTextCell(table, end);
   const int32_t existing = Counts().transitions;
   const auto count = static_cast<int64_t>(destinations.size());
@@ -252,14 +277,6 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
     for (int64_t k = lo; k < hi; ++k) {
       table.records[existing + 1 + k] = Transition{destinations[k], positions.endMarker, 0, 0, move};
-    }
-  });
-  const int parts = std::min<int>(WorkerThreads(), static_cast<int>(table.pairs.size()));
-  OnParts(parts, [&](int part) {
-    for (int64_t k = 0; k < count; ++k) {
-      const uint64_t key = PairKey(destinations[k], positions.endMarker);
-      const std::size_t s = PairShardOf(table, key);
-      if (static_cast<int>(s % parts) == part) Insert(table.pairs[s].index, key, static_cast<int32_t>(existing + k + 1));
     }
   });
   Counts().transitions = static_cast<int32_t>(existing + count);

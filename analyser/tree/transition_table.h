@@ -33,11 +33,11 @@ enum class SortOrder { ByNumbers, ByOrderNumbers };
 enum class TransitionFault { None, TooManyTexts, TooManyNew, TooManyKnown };
 
 // An open-addressing index from a 64-bit key to a record number (0 = free,
-// below 0 a pair held back by a batch merge), a power of two in size and at
-// most half full. A cell holds both, so that a probe reads one cache line.
+// below 0 a pair held back by a batch merge), grown as tree/hash_cells.h
+// says. A cell holds the number and 32 bits of the key's hash, which place
+// it and turn most misses away; the record named confirms the key.
 struct IndexCell {
-  uint32_t keyLow = 0;
-  uint32_t keyHigh = 0;
+  uint32_t check = 0;
   int32_t number = 0;
 };
 struct HashIndex {
@@ -68,7 +68,7 @@ struct TransitionTable {
   MappableTable<Transition> records;
   // Cell k (1..uniqueTextMoves) at [k]; [0] unused.
   MappableTable<MoveText> texts;
-  std::vector<PairShard> pairs;  // (from, to) to record, valid until the first sort
+  std::vector<PairShard> pairs;  // (from, to) to record, given back before the first sort
   HashIndex textCells;  // move text to cell
   SortOrder order = SortOrder::ByNumbers;
   // The records grouped by from-order number, each group in table order;
@@ -83,6 +83,8 @@ TransitionTable& Transitions();
 // Empties both tables for a run under the given limits.
 void PrepareTransitions(TransitionTable& table, const TableLimits& limits = Limits());
 void ReleaseTransitions(TransitionTable& table);
+// Gives back the pair index once every transition is recorded.
+void ReleasePairLookUp(TransitionTable& table);
 
 // Records the move from a to b unless the pair is known; stores the text on
 // its first use either way. Skips the search when b was just stored as a
@@ -107,7 +109,8 @@ struct PairSlot {
 // The key of the pair (a, b), and the shard it belongs to.
 uint64_t PairKey(int32_t a, int32_t b);
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key);
-// Step one, for each shard s on one thread at a time: the pairs of its
+// Step one, for each shard s on one thread at a time, with the records of
+// the transitions recorded before the batch in place: the pairs of its
 // slots (own, in slot order) are looked up; one not in the table is held
 // back in the shard and fresh[i] marks its slot i.
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
@@ -126,7 +129,9 @@ std::string TransitionFaultText(TransitionFault fault);
 
 // Records (destination, end marker, "*END*") for every transition that
 // exists now and whose destination has results, in turn. The destinations
-// are found on every core, and sharded tables take the new pairs there too.
+// are found on every core; sharded tables write the new records there too
+// and leave them out of the pair index, which the tables are complete
+// without.
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions);
 
 // Sorts records lo..hi in place in the table's current order. The pair

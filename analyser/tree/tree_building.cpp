@@ -1,6 +1,7 @@
 #include "tree/tree_building.h"
 
 #include "games/game_store.h"
+#include "support/memory_requests.h"
 #include "support/worker_threads.h"
 #include "tree/game_replay.h"
 #include "tree/position_table.h"
@@ -18,12 +19,19 @@ std::string ReplayIntoTables(int32_t g, int16_t plies) {
 std::string FinishTables() {
   if (PositionFault fault = EnterEndMarker(Positions()); fault != PositionFault::None)
     return PositionFaultText(fault);
+  // Nothing is looked up by board from here on, nor by pair once the end
+  // transitions are in: each index goes as soon as it has served, before
+  // the position index and the sort ask for their room.
+  ReleasePositionLookUp(Positions());
+  ReturnFreedMemory();
   // The index is built on a thread of its own while the end transitions,
   // which do not read it, are added.
   SideTask indexing([] { BuildPositionIndex(Positions()); });
   const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
   indexing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
+  ReleasePairLookUp(Transitions());
+  ReturnFreedMemory();
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, Counts().transitions);
   return "";

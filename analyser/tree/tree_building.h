@@ -9,5 +9,6 @@
 
 // Replays game g (from 1) on a position model of its own and enters it.
 std::string ReplayIntoTables(int32_t g, int16_t plies);
-// End-marker position, position index, end transitions, sort by numbers.
+// End-marker position, position index, end transitions, sort by numbers;
+// the hash indexes are given back as soon as they have served.
 std::string FinishTables();

@@ -111,7 +111,7 @@ struct SavedLeftOut {
 // The size of an entry of each section, in the order of Section.
 constexpr std::array<uint64_t, kSections> kEntrySizes = {
     sizeof(SavedFacts), sizeof(PositionRecord), sizeof(PositionIndexEntry), sizeof(Transition), sizeof(MoveText),
-    sizeof(int32_t),    sizeof(int32_t),        sizeof(Rating),             sizeof(PathTally),  sizeof(LoggedArrival),
+    sizeof(int32_t),    sizeof(int32_t),        sizeof(Rating),             sizeof(PathTally),  sizeof(int32_t),
     sizeof(int64_t),    sizeof(SavedGame),      sizeof(SavedSource),        sizeof(char),       sizeof(int32_t),
     sizeof(Transition), sizeof(SavedLeftOut)};
 
@@ -402,7 +402,7 @@ bool TablesAgree(const Layout& file) {
   const Transition* moves = file.Entries<Transition>(kTransitions);
   const int32_t* byFromOrder = file.Entries<int32_t>(kByFromOrder);
   const int32_t* orderStart = file.Entries<int32_t>(kOrderStart);
-  const LoggedArrival* logged = file.Entries<LoggedArrival>(kLogged);
+  const int32_t* logged = file.Entries<int32_t>(kLogged);
   const int64_t* gameStarts = file.Entries<int64_t>(kGameStarts);
   const SavedGame* saved = file.Entries<SavedGame>(kGames);
   const SavedSource* sources = file.Entries<SavedSource>(kSources);
@@ -422,7 +422,6 @@ bool TablesAgree(const Layout& file) {
     return s.viewStart <= size && s.viewLength <= size - s.viewStart;
   };
   return EveryEntry(positions, [&](int64_t k) { return InRange(records[k].firstGame, 0, games); }) &&
-         EveryEntry(positions, [&](int64_t k) { return InRange(index[k + 1].number, 1, positions); }) &&
          EveryEntry(transitions, [&](int64_t t) {
            return move(moves[t + 1]) && InRange(moves[t + 1].fromOrder, 0, positions + 1) &&
                   InRange(moves[t + 1].toOrder, 0, positions + 1);
@@ -430,9 +429,7 @@ bool TablesAgree(const Layout& file) {
          orderStart[0] == 0 && orderStart[orders] == grouped &&
          EveryEntry(orders, [&](int64_t o) { return orderStart[o] <= orderStart[o + 1]; }) &&
          EveryEntry(grouped, [&](int64_t k) { return InRange(byFromOrder[k], 1, transitions); }) &&
-         EveryEntry(arrivals, [&](int64_t k) {
-           return InRange(logged[k].from, 1, positions) && InRange(logged[k].to, 0, positions);
-         }) &&
+         EveryEntry(arrivals, [&](int64_t k) { return InRange(logged[k], 1, positions); }) &&
          gameStarts[0] == 0 && gameStarts[games] == arrivals &&
          EveryEntry(games, [&](int64_t g) { return gameStarts[g] <= gameStarts[g + 1]; }) &&
          EveryEntry(games, game) &&
@@ -671,7 +668,7 @@ TreeParts PartsOf(const MappedTree& tree) {
   parts.transitions = SpanOf<Transition>(file, kTransitions);
   parts.deleted = SpanOf<Transition>(file, kDeletedMoves);
   parts.texts = SpanOf<MoveText>(file, kTexts);
-  parts.logged = SpanOf<LoggedArrival>(file, kLogged);
+  parts.logged = SpanOf<int32_t>(file, kLogged);
   parts.gameStarts = SpanOf<int64_t>(file, kGameStarts);
   parts.unknownResultsSeen = f.unknownResultsSeen != 0;
   return parts;

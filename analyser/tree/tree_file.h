@@ -61,7 +61,7 @@ struct TreeParts {
   std::span<const Transition> transitions;  // 1..transitions at [1..], the end transitions among them
   std::span<const Transition> deleted;      // those cycle handling deleted, as they were
   std::span<const MoveText> texts;          // cell k at [k]
-  std::span<const LoggedArrival> logged;
+  std::span<const int32_t> logged;
   std::span<const int64_t> gameStarts;
   bool unknownResultsSeen = false;
 };

@@ -19,7 +19,8 @@ std::vector<int32_t> MergePositions(const TreeParts& parts, int32_t gamesBefore)
   std::vector<int32_t> numbers(static_cast<std::size_t>(endMarker) + 1, 0);
   const auto keyOf = [&](int32_t k) {
     const PositionRecord& r = parts.records[k - 1];
-    return PositionKey{r.board, positions.hash(r.board, r.sideFlag), r.sideFlag};
+    const auto side = static_cast<uint8_t>(r.sideFlag);
+    return PositionKey{r.board, positions.hash(r.board, side), side};
   };
   // The lookups go to memory at random: the cells a few positions on are
   // asked for early.
@@ -33,10 +34,14 @@ std::vector<int32_t> MergePositions(const TreeParts& parts, int32_t gamesBefore)
     PositionRecord& merged = LocateRecord(positions, counts.currentPosition);
     // EnterKey counted one occurrence, which the tree's own count replaces.
     const bool known = !positions.newPosition;
-    merged.occurrences = SaturatedSum(limits, known ? merged.occurrences - 1 : 0, r.occurrences);
-    merged.whiteWins = SaturatedSum(limits, known ? merged.whiteWins : 0, r.whiteWins);
-    merged.draws = SaturatedSum(limits, known ? merged.draws : 0, r.draws);
-    merged.blackWins = SaturatedSum(limits, known ? merged.blackWins : 0, r.blackWins);
+    const auto add = [&](StoredCount& into, StoredCount more, int64_t counted) {
+      const int64_t before = known ? LoadCount(limits, into) - counted : 0;
+      into = StoreCount(limits, SaturatedSum(limits, before, LoadCount(limits, more)));
+    };
+    add(merged.occurrences, r.occurrences, 1);
+    add(merged.whiteWins, r.whiteWins, 0);
+    add(merged.draws, r.draws, 0);
+    add(merged.blackWins, r.blackWins, 0);
     numbers[k] = counts.currentPosition;
   }
   positions.newPosition = false;
@@ -75,8 +80,7 @@ void MergeArrivals(const TreeParts& parts, const std::vector<int32_t>& numbers) 
   arrivals.logged.resize(before + parts.logged.size());
   ForEachRange(0, static_cast<int64_t>(parts.logged.size()), [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) {
-      const LoggedArrival& a = parts.logged[k];
-      arrivals.logged[before + k] = LoggedArrival{numbers[a.from], a.to == 0 ? 0 : numbers[a.to]};
+      arrivals.logged[before + k] = numbers[parts.logged[k]];
     }
   });
   for (std::size_t g = 1; g < parts.gameStarts.size(); ++g) {

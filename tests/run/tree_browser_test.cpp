@@ -114,11 +114,10 @@ protected:
       const Node& n = nodes[k - 1];
       PositionRecord& r = positions.records[k - 1];
       r = PositionRecord{};
-      r.number = static_cast<int16_t>(k);
       Ratings().paths[k] = {n.white, n.draws, n.black};
       r.occurrences = n.occurrences;
       r.firstGame = n.firstGame;
-      positions.index[k] = {static_cast<int32_t>(k), n.order};
+      positions.index[k] = {n.order};
       Ratings().entries[k].rating = n.rating;
     }
     positions.slots[0].fill = static_cast<int16_t>(nodes.size());

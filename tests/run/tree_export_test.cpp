@@ -173,8 +173,9 @@ protected:
   static int32_t PositionOf(const PlayState& state) {
     const PackedCells packed = PackCells(state.board);
     const uint8_t side = state.plyCount == 0 ? 1 : static_cast<uint8_t>(state.plyCount % 2);
-    for (const PositionRecord& r : Positions().records) {
-      if (r.board == packed && r.sideFlag == side) return r.number;
+    const auto& records = Positions().records;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      if (records[k].board == packed && records[k].sideFlag == side) return static_cast<int32_t>(k + 1);
     }
     return 0;
   }

@@ -189,11 +189,12 @@ TEST_F(TreeFile, RefusesTablesThatDoNotAgreeWhateverTheirChecksums) {
   const std::size_t positions = static_cast<std::size_t>(built_->counts.uniquePositions);
   const Transition first = *reinterpret_cast<const Transition*>(built_->transitions.data() + sizeof(Transition));
   const std::size_t transitionAt = Find(built_->transitions.substr(sizeof(Transition), 3 * sizeof(Transition)));
-  // Arrivals from the middle of the log: its first ones look like the index's entries.
-  const std::size_t middle = built_->logged.size() / 2 / sizeof(LoggedArrival) * sizeof(LoggedArrival);
-  const std::size_t arrivalAt = Find(built_->logged.substr(middle, 6 * sizeof(LoggedArrival)));
-  const std::size_t indexAt =
-      Find(built_->index.substr(sizeof(PositionIndexEntry), 4 * sizeof(PositionIndexEntry)));
+  // Positions from the middle of the log, found from the end of the file: a
+  // run of new positions, numbered in turn, looks like a run of the
+  // by-order grouping, which lies before the log.
+  const std::size_t middle = built_->logged.size() / 2 / sizeof(int32_t) * sizeof(int32_t);
+  const std::size_t arrivalAt = file_->rfind(built_->logged.substr(middle, 12 * sizeof(int32_t)));
+  ASSERT_NE(arrivalAt, std::string::npos);
   Transition beyond = first;
   beyond.to = static_cast<int32_t>(positions + 1);
   Transition noText = first;
@@ -204,9 +205,8 @@ TEST_F(TreeFile, RefusesTablesThatDoNotAgreeWhateverTheirChecksums) {
   } cases[] = {
       {transitionAt, Word(beyond)},
       {transitionAt, Word(noText)},
-      {arrivalAt, Word(LoggedArrival{0, 1})},
-      {arrivalAt, Word(LoggedArrival{1, static_cast<int32_t>(positions + 1)})},
-      {indexAt, Word(PositionIndexEntry{static_cast<int32_t>(positions + 1), 0})},
+      {arrivalAt, Word(int32_t{0})},
+      {arrivalAt, Word(static_cast<int32_t>(positions + 1))},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Read(Changed(c.at, c.bytes, true)), TreeFileFault::Inconsistent) << c.at;

@@ -93,6 +93,21 @@ TEST_F(MappedFileTest, AnotherFileUnderTheNameIsNoChange) {
   fs::remove(path_ + ".old");
 }
 
+// Pages given back once read, whole ones and the parts of others at either
+// end of the range, read again as the file's bytes.
+TEST_F(MappedFileTest, ReleasedPagesReadAgainFromTheFile) {
+  std::string bytes(kFileBytes, ' ');
+  for (std::size_t n = 0; n < kFileBytes; ++n) bytes[n] = static_cast<char>('a' + n * 7 % 26);
+  std::ofstream(path_, std::ios::binary) << bytes;
+  MappedFile file = Mapped();
+  ASSERT_EQ(std::string(file.bytes, file.size), bytes);
+  ReleaseMappedPages(file, 100, 9 * 4096 + 5);
+  ReleaseMappedPages(file, 20 * 4096, file.size + 4096);
+  EXPECT_EQ(std::string(file.bytes, file.size), bytes);
+  EXPECT_EQ(FileChange(file), "");
+  UnmapFile(file);
+}
+
 TEST_F(MappedFileTest, AnEmptyFileMapsNothing) {
   std::ofstream(path_, std::ios::trunc);
   MappedFile file;

@@ -18,12 +18,10 @@ inline void MakeGraph(const std::vector<Tally>& tallies, const std::vector<std::
   Positions().records.assign(count, PositionRecord{});
   for (int32_t k = 1; k <= count; ++k) {
     PositionRecord& r = Positions().records[k - 1];
-    r.number = k;
     r.whiteWins = tallies[k - 1].white;
     r.draws = tallies[k - 1].draws;
     r.blackWins = tallies[k - 1].black;
     r.occurrences = 1;
-    Positions().index[k] = PositionIndexEntry{k, 0};
   }
   Positions().endMarker = count;
   Counts().uniquePositions = count;

@@ -15,7 +15,8 @@ namespace {
 
 // Everything the merge decides: numbers, first games, tallies, pairs, texts.
 struct Snapshot {
-  std::vector<std::tuple<PackedCells, uint8_t, int32_t, int32_t, int64_t, int64_t, int64_t, int64_t>> positions;
+  // Position number k at [k - 1].
+  std::vector<std::tuple<PackedCells, uint8_t, int32_t, int64_t, int64_t, int64_t, int64_t>> positions;
   std::vector<std::tuple<int32_t, int32_t, int32_t>> transitions;
   std::vector<std::string> texts;
   std::string stop;
@@ -26,7 +27,7 @@ struct Snapshot {
 
 void TakeSnapshot(Snapshot& s) {
   for (const PositionRecord& r : Positions().records) {
-    s.positions.emplace_back(r.board, r.sideFlag, r.number, r.firstGame, r.occurrences, r.whiteWins, r.draws,
+    s.positions.emplace_back(r.board, r.sideFlag, r.firstGame, r.occurrences, r.whiteWins, r.draws,
                              r.blackWins);
   }
   // A full table counts the transition it could not store.

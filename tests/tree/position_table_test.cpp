@@ -69,7 +69,6 @@ TEST(EnterPosition, IdentityIsBoardAndSideFlag) {
   EXPECT_EQ(first.firstGame, 1);
   EXPECT_EQ(first.sideFlag, 1);
   EXPECT_EQ(LocateRecord(table, 2).sideFlag, 0);
-  EXPECT_EQ(LocateRecord(table, 2).number, 2);
 }
 
 TEST(EnterPosition, CountsResultsOnlyWhenTheyApply) {
@@ -194,12 +193,20 @@ TEST(EnterPosition, CountsFollowTheLimits) {
     Counts().resultApplies = true;
     for (int i = 0; i < 40000; ++i) EnterPosition(Positions(), start, 1, 1);
     const PositionRecord& r = LocateRecord(Positions(), 1);
-    EXPECT_EQ(r.occurrences, wide ? 40000 : 40000 - 65536);
+    EXPECT_EQ(LoadCount(limits, r.occurrences), wide ? 40000 : 40000 - 65536);
     EXPECT_EQ(r.whiteWins, r.occurrences);
-    EXPECT_EQ(CountText(limits, r.occurrences, 5), "40000");
+    EXPECT_EQ(CountText(limits, LoadCount(limits, r.occurrences), 5), "40000");
   }
   TableLimits wide;
   wide.wideCounts = true;
+  // A record keeps every count below 2^32 and stops there.
+  const StoredCount mostStored = std::numeric_limits<StoredCount>::max();
+  StoredCount stored = StoreCount(wide, mostStored - 1);
+  RaiseStoredCount(wide, stored);
+  EXPECT_EQ(LoadCount(wide, stored), int64_t{mostStored});
+  RaiseStoredCount(wide, stored);
+  EXPECT_EQ(stored, mostStored);
+  EXPECT_EQ(StoreCount(wide, int64_t{1} << 40), mostStored);
   const int64_t most = std::numeric_limits<int64_t>::max();
   EXPECT_EQ(RaisedCount(wide, most, 1), most);
   EXPECT_EQ(SaturatedSum(wide, most - 1, 5), most);
