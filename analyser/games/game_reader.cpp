@@ -310,8 +310,9 @@ void GiveTexts(GameEntry* games, const GamesRead& read) {
   }
 }
 
+// Lines are counted on from the source's count: the lines before the bytes
+// it reads, which a stretch of a file takes as the file's.
 void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& limits, GamesRead& read) {
-  source.lineCount = 0;
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
   std::size_t shownUpTo = source.blockPos;
@@ -374,6 +375,19 @@ std::size_t CutAfterGame(const char* bytes, std::size_t size, std::size_t at, co
   return size;
 }
 
+// Where [begin, end) may be cut into up to parts stretches of about equal
+// bytes, each holding whole games: begin, the cuts, end.
+std::vector<std::size_t> ProposedCuts(const char* bytes, std::size_t begin, std::size_t end, std::size_t parts,
+                                      const ReadRules& rules) {
+  std::vector<std::size_t> cuts{begin};
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t cut = CutAfterGame(bytes, end, begin + k * ((end - begin) / parts), rules);
+    if (cut > cuts.back() && cut < end) cuts.push_back(cut);
+  }
+  cuts.push_back(end);
+  return cuts;
+}
+
 // Joins the stretches in file order: the numbers and lines of each follow
 // those of the stretches before it. The games move on every core, each
 // stretch's into their place.
@@ -431,8 +445,10 @@ bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
   return std::find(found.begin(), found.end(), 1) != found.end();
 }
 
-GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>& cuts, const GameFilter& filter,
-                        const TableLimits& limits) {
+// Reads each stretch between two cuts on a thread of its own; the first
+// counts its lines on from the source's.
+std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vector<std::size_t>& cuts,
+                                       const GameFilter& filter, const TableLimits& limits) {
   std::vector<GamesRead> read(cuts.size() - 1);
   OnParts(static_cast<int>(read.size()), [&](int k) {
     GameSource part;
@@ -440,17 +456,25 @@ GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>
     part.blockPos = cuts[k];
     part.blockEnd = cuts[k + 1];
     part.rules = source.rules;
+    part.lineCount = k == 0 ? source.lineCount : 0;
     // A game's text is never longer than its lines in the file.
     if (part.rules.keepText) read[k].texts.reserve(part.blockEnd - part.blockPos);
     ReadGames(part, filter, limits, read[k]);
     read[k].entries.resize(static_cast<std::size_t>(read[k].count));
   });
+  return read;
+}
+
+// A stretch whose last game runs on past its cut (a result inside a comment
+// stood before the cut) leaves the next stretch read from inside a game.
+bool EndsInsideAGame(const GamesRead& read) { return !read.endsAtGameEnd; }
+
+GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>& cuts, const GameFilter& filter,
+                        const TableLimits& limits) {
+  std::vector<GamesRead> read = ReadEachStretch(source, cuts, filter, limits);
   if (read.size() > 1) {
-    // A stretch whose last game runs on past its cut (a result inside a
-    // comment stood before the cut) leaves the next stretch read from
-    // inside a game: the reading does not count.
-    const bool cutsAtGameEnds =
-        std::all_of(read.begin(), read.end() - 1, [](const GamesRead& r) { return r.endsAtGameEnd; });
+    // Then the reading does not count.
+    const bool cutsAtGameEnds = std::none_of(read.begin(), read.end() - 1, EndsInsideAGame);
     GamesRead all = Join(read);
     all.endsAtGameEnd = cutsAtGameEnds;
     return all;
@@ -461,26 +485,45 @@ GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>
 
 // Stretches of the mapped file are read on threads of their own. A file with
 // a Ctrl-Z that ends the input wherever it stands is read in one.
+// The bytes from the source's position to its end are read.
 GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
-  const std::size_t size = source.blockEnd;
+  const std::size_t begin = source.blockPos;
+  const std::size_t end = source.blockEnd;
   const auto threads = static_cast<std::size_t>(WorkerThreads());
-  const std::size_t parts = std::min(threads, std::max<std::size_t>(1, size / limits.stretchBytes));
-  std::vector<std::size_t> cuts{0};
-  if (parts > 1 && (source.rules.ctrlZIsBlank || !HoldsCtrlZ(source.bytes, size, parts))) {
-    for (std::size_t k = 1; k < parts; ++k) {
-      const std::size_t cut = CutAfterGame(source.bytes, size, k * (size / parts), source.rules);
-      if (cut > cuts.back() && cut < size) cuts.push_back(cut);
-    }
-  }
-  cuts.push_back(size);
+  std::size_t parts = std::min(threads, std::max<std::size_t>(1, (end - begin) / limits.stretchBytes));
+  if (parts > 1 && !source.rules.ctrlZIsBlank && HoldsCtrlZ(source.bytes + begin, end - begin, parts)) parts = 1;
+  const std::vector<std::size_t> cuts = ProposedCuts(source.bytes, begin, end, parts, source.rules);
   GamesRead read = ReadStretches(source, cuts, filter, limits);
   // Reading stops at the games the table holds: what the stretches read
   // past them the file was not read for. It is read again in one, as a
   // file whose cuts fell inside a game is.
   if (cuts.size() > 2 && (read.count >= limits.games || !read.endsAtGameEnd)) {
-    read = ReadStretches(source, {0, size}, filter, limits);
+    read = ReadStretches(source, {begin, end}, filter, limits);
   }
   return read;
+}
+
+// Cuts of the mapped file that large mode reads as it reads the whole: each
+// stretch but the last read to its end must end at a game's end, else the
+// cut after it is dropped and the stretches read again.
+std::vector<std::size_t> VerifiedCuts(const MappedFile& file, std::size_t parts) {
+  GameSource source;
+  source.bytes = file.bytes;
+  source.rules = kViewRules;
+  std::vector<std::size_t> cuts = ProposedCuts(file.bytes, 0, file.size, parts, kViewRules);
+  for (;;) {
+    const std::vector<GamesRead> read = ReadEachStretch(source, cuts, GameFilter{}, kLargeLimits);
+    std::vector<std::size_t> kept{cuts.front()};
+    for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
+      // A stretch begun inside a game tells nothing of where it ends: the
+      // cut after it waits for the next reading.
+      const bool begunAtAGame = kept.back() == cuts[k - 1];
+      if (!begunAtAGame || !EndsInsideAGame(read[k - 1])) kept.push_back(cuts[k]);
+    }
+    kept.push_back(cuts.back());
+    if (kept.size() == cuts.size()) return cuts;
+    cuts = std::move(kept);
+  }
 }
 
 }  // namespace
@@ -488,7 +531,7 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
 bool ReadAllGames(GameSource& source, std::string& message) {
   GameStore& store = Games();
   const TableLimits& limits = Limits();
-  Reports().StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
+  Reports().StartPhase("Loading", source.blockEnd - source.blockPos, ProgressUnit::Bytes);
   GamesRead read;
   if (store.mapping.bytes != nullptr) {
     read = ReadMappedGames(source, store.filter, limits);
@@ -549,12 +592,38 @@ bool StartsFromSetUpPosition(std::string_view header) {
   return false;
 }
 
+namespace {
+
+std::string OpenFailure(int result, const std::string& name) {
+  std::string message = "I/O Result : " + ZeroPad(static_cast<int16_t>(result), 3) + " Could not open " + name;
+  CutTo(message, kMessageMax);
+  return message;
+}
+
+// Large mode may read a stretch of the mapped file alone, its lines counted
+// as the whole file's; false with the reason when the file holds no such
+// bytes.
+bool TakeByteRange(GameSource& source, const GameStore& store, std::string& message) {
+  if (store.rangeStart == 0 && store.rangeEnd == SIZE_MAX) return true;
+  if (store.rangeStart >= store.rangeEnd || store.rangeEnd > store.mapping.size) {
+    message = "Bytes " + std::to_string(store.rangeStart) + "-" + std::to_string(store.rangeEnd) + " are not in " +
+              store.fileName + " (" + std::to_string(store.mapping.size) + " bytes)";
+    CutTo(message, kMessageMax);
+    return false;
+  }
+  source.blockPos = store.rangeStart;
+  source.blockEnd = store.rangeEnd;
+  source.lineCount = LineOf(source.bytes, store.rangeStart) - 1;
+  return true;
+}
+
+}  // namespace
+
 bool LoadGames(const std::string& fileName, std::string& message) {
   std::string name = fileName.substr(0, kStoredNameMax);
   GameSource source;
   if (int result = OpenSource(source, name); result != 0) {
-    message = "I/O Result : " + ZeroPad(static_cast<int16_t>(result), 3) + " Could not open " + name;
-    CutTo(message, kMessageMax);
+    message = OpenFailure(result, name);
     return false;
   }
   if (AtEndOfInput(source)) {
@@ -573,6 +642,10 @@ bool LoadGames(const std::string& fileName, std::string& message) {
     // Games are kept as views of the mapped file.
     if (!mapped) return RefuseUnmappedFile(source, name, message);
     source.rules = kViewRules;
+    if (!TakeByteRange(source, store, message)) {
+      FreeGames();
+      return false;
+    }
   }
   const bool readAsItIs = ReadAllGames(source, message);
   if (source.file != nullptr) std::fclose(source.file);
@@ -587,6 +660,33 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   }
   FreeGames();
   return false;
+}
+
+bool FindCutPoints(const std::string& fileName, std::size_t parts, std::vector<std::size_t>& cuts,
+                   std::string& message) {
+  const std::string name = fileName.substr(0, kStoredNameMax);
+  cuts.clear();
+  GameSource source;
+  if (int result = OpenSource(source, name); result != 0) {
+    message = OpenFailure(result, name);
+    return false;
+  }
+  GameStore store;
+  if (AtEndOfInput(source)) {
+    std::fclose(source.file);
+    return true;  // nothing to cut
+  }
+  if (!MapGames(source, store)) return RefuseUnmappedFile(source, name, message);
+  std::vector<std::size_t> all = VerifiedCuts(store.mapping, parts);
+  const std::string change = FileChange(store.mapping);
+  UnmapFile(store.mapping);
+  if (!change.empty()) {
+    message = "The games file changed while it was read: " + name + " " + change;
+    CutTo(message, kMessageMax);
+    return false;
+  }
+  cuts.assign(all.begin() + 1, all.end() - 1);
+  return true;
 }
 
 void FreeGames() {

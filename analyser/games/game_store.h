@@ -76,6 +76,11 @@ struct GameStore {
   // comments and variations are read as such (a result inside a comment
   // ends no game).
   bool removeAnnotations = false;
+  // Set before loading, large mode: only these bytes of the file are read,
+  // from a place where a game begins (FindCutPoints), their games' lines and
+  // offsets those of the whole file.
+  std::size_t rangeStart = 0;
+  std::size_t rangeEnd = SIZE_MAX;  // the whole file
   int32_t filteredOut = 0; // games the filter refused in the last load
   // The games file as loaded, and its mapping while games are read from
   // it (large mode keeps them as views of it).
@@ -101,6 +106,12 @@ std::string GamesFileChange();
 // reason in message (at most 255 characters); message is untouched otherwise.
 // A file that large mode cannot map for want of memory throws std::bad_alloc.
 bool LoadGames(const std::string& name, std::string& message);
+// Where large mode may cut the named games file into up to parts stretches
+// at games' ends so that each stretch, read alone, reads as in the whole
+// file: the byte offsets of the cuts, ascending. False, with the reason in
+// message as LoadGames gives it, when the file cannot be read.
+bool FindCutPoints(const std::string& name, std::size_t parts, std::vector<std::size_t>& cuts,
+                   std::string& message);
 // Releases every text, the table and the mapping; count becomes 0. The
 // games left out stay, for the report of a load that kept none.
 void FreeGames();

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: options in the usual form (-h, --help, --name value)
 // and the words that are not options, of which the games file is one.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,6 +21,10 @@ struct CommandLineSettings {
   int16_t plies = 0;
   int16_t minimumGames = 0;
   int16_t runOption = 0;
+  // --byte-range: large mode reads only these bytes of the games file.
+  std::size_t rangeStart = 0;
+  std::size_t rangeEnd = SIZE_MAX;
+  int32_t cutParts = 0;  // --cut-points: where to cut the games file into so many parts; 0: a run
   std::string exportPgn;  // empty: not asked for
   std::string exportTsv;
 };

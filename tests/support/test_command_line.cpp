@@ -127,6 +127,33 @@ TEST(CommandLine, ExplorerView) {
   EXPECT_LE(help.find('\n', at) - lineStart, 80u) << help.substr(lineStart, help.find('\n', at) - lineStart);
 }
 
+TEST(CommandLine, CutPointsAndByteRange) {
+  CommandLineSettings s;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--large", "--byte-range", "1024-99999999999", "g.pgn"}, s, error)) << error;
+  EXPECT_EQ(s.rangeStart, 1024u);
+  EXPECT_EQ(s.rangeEnd, 99999999999u);
+  CommandLineSettings cut;
+  ASSERT_TRUE(ParseCommandLine({"--cut-points", "8", "g.pgn"}, cut, error)) << error;
+  EXPECT_EQ(cut.cutParts, 8);
+  CommandLineSettings none;
+  ASSERT_TRUE(ParseCommandLine({"g.pgn"}, none, error));
+  EXPECT_EQ(none.cutParts, 0);
+  EXPECT_EQ(none.rangeStart, 0u);
+  EXPECT_EQ(none.rangeEnd, SIZE_MAX);
+  // Their lines of the usage text fit a terminal of 80 columns.
+  const std::string help = OptionsHelp();
+  for (const char* option : {"--cut-points", "--byte-range"}) {
+    const std::size_t at = help.find(option);
+    ASSERT_NE(at, std::string::npos);
+    // The option's line and the line that goes on with its help.
+    const std::size_t first = help.rfind('\n', at) + 1;
+    const std::size_t second = help.find('\n', at) + 1;
+    EXPECT_LE(second - 1 - first, 80u) << help.substr(first, second - first);
+    EXPECT_LE(help.find('\n', second) - second, 80u) << help.substr(second, help.find('\n', second) - second);
+  }
+}
+
 TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
   const std::pair<Words, std::string> cases[] = {
       {{"--plies", "0"}, "quarnel: bad value for --plies: 0 (see quarnel --help)"},
@@ -152,6 +179,13 @@ TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
        "quarnel: --explorer is a view of the browser, which an export or option l does not open (see quarnel --help)"},
       {{"--options", "l", "--explorer"},
        "quarnel: --explorer is a view of the browser, which an export or option l does not open (see quarnel --help)"},
+      {{"--large", "--byte-range", "5-5", "g.pgn"}, "quarnel: bad value for --byte-range: 5-5 (see quarnel --help)"},
+      {{"--large", "--byte-range", "7-", "g.pgn"}, "quarnel: bad value for --byte-range: 7- (see quarnel --help)"},
+      {{"--large", "--byte-range", "-7", "g.pgn"}, "quarnel: bad value for --byte-range: -7 (see quarnel --help)"},
+      {{"--large", "--byte-range", "1+7", "g.pgn"}, "quarnel: bad value for --byte-range: 1+7 (see quarnel --help)"},
+      {{"--byte-range", "0-7", "g.pgn"}, "quarnel: --byte-range needs --large (see quarnel --help)"},
+      {{"--cut-points", "0", "g.pgn"}, "quarnel: bad value for --cut-points: 0 (see quarnel --help)"},
+      {{"--cut-points", "4"}, "quarnel: --cut-points needs the games file on the command line (see quarnel --help)"},
   };
   for (const auto& [words, expected] : cases) {
     CommandLineSettings settings;
