@@ -4,7 +4,8 @@
 # missing tool report themselves skipped.
 set -u
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-          xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev pgn-extract python3 scid)
+          xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev pgn-extract python3 scid
+          python3-dask python3-distributed)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
