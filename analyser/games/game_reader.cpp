@@ -299,6 +299,9 @@ struct GamesRead {
   // the stretches give each game its text.
   std::string texts;
   std::vector<std::size_t> textEnds;
+  // Without it each game is read into one entry and counted: a reading
+  // that only tells where the stretch ends takes no memory a game.
+  bool keepsGames = true;
 };
 
 // Gives the entries that read stored, now at games, their texts.
@@ -317,8 +320,9 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
   source.gameText.reserve(MaxLineLength + 1);
   std::size_t shownUpTo = source.blockPos;
   do {
-    if (static_cast<std::size_t>(read.count) == read.entries.size()) read.entries.resize(read.count + 1);
-    GameEntry& entry = read.entries[read.count];
+    const std::size_t slot = read.keepsGames ? static_cast<std::size_t>(read.count) : 0;
+    if (slot == read.entries.size()) read.entries.resize(slot + 1);
+    GameEntry& entry = read.entries[slot];
     ReadError error = ReadNextGame(source, entry);
     if (error != ReadError::EndOfFile) ++read.leftOut.read;
     if (error == ReadError::None) {
@@ -448,9 +452,10 @@ bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
 // Reads each stretch between two cuts on a thread of its own; the first
 // counts its lines on from the source's.
 std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vector<std::size_t>& cuts,
-                                       const GameFilter& filter, const TableLimits& limits) {
+                                       const GameFilter& filter, const TableLimits& limits, bool keepGames = true) {
   std::vector<GamesRead> read(cuts.size() - 1);
   OnParts(static_cast<int>(read.size()), [&](int k) {
+    read[k].keepsGames = keepGames;
     GameSource part;
     part.bytes = source.bytes;
     part.blockPos = cuts[k];
@@ -460,7 +465,7 @@ std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vect
     // A game's text is never longer than its lines in the file.
     if (part.rules.keepText) read[k].texts.reserve(part.blockEnd - part.blockPos);
     ReadGames(part, filter, limits, read[k]);
-    read[k].entries.resize(static_cast<std::size_t>(read[k].count));
+    read[k].entries.resize(keepGames ? static_cast<std::size_t>(read[k].count) : 0);
   });
   return read;
 }
@@ -512,7 +517,7 @@ std::vector<std::size_t> VerifiedCuts(const MappedFile& file, std::size_t parts)
   source.rules = kViewRules;
   std::vector<std::size_t> cuts = ProposedCuts(file.bytes, 0, file.size, parts, kViewRules);
   for (;;) {
-    const std::vector<GamesRead> read = ReadEachStretch(source, cuts, GameFilter{}, kLargeLimits);
+    const std::vector<GamesRead> read = ReadEachStretch(source, cuts, GameFilter{}, kLargeLimits, false);
     std::vector<std::size_t> kept{cuts.front()};
     for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
       // A stretch begun inside a game tells nothing of where it ends: the
