@@ -2,8 +2,8 @@
 # tools/cluster-build on a local Dask cluster against one --large run over
 # the games concatenated: the table export and the summary of the tree it
 # writes are those of the one run.
-#   parts:  generated games, one file cut into parts, and three files (one
-#           of them cut, one of games left out) in their order;
+#   parts:  generated games with games left out among them, one file cut
+#           into parts, and three files (the first cut) in their order;
 #   kill:   a worker process killed (SIGKILL) while it runs a part: the part
 #           runs again elsewhere and the tree is the same;
 #   bad:    a missing file, or a folder in a file's place: the build stops
@@ -33,7 +33,12 @@ table_of() {
   local tree=$1 out=$2
   "$program" --tree "$tree" --export-tsv "$out.tsv" < /dev/null > "$out.console" 2>&1 ||
     { fail "the tree $tree could not be exported:"; cat "$out.console"; }
-  grep -v -e 'game file >' -e 'written to' "$out.console" > "$out.summary"
+  summary_of "$out.console" > "$out.summary"
+}
+
+# A run's console output but the lines that name files and the blank ones.
+summary_of() {
+  grep -v -e 'game file >' -e 'written to' -e '^ *$' "$1"
 }
 
 # The table of one run over the files concatenated.
@@ -41,7 +46,7 @@ whole_run() {
   cat "$@" > whole.pgn
   "$program" --large --plies $plies --min-games $min_games --export-tsv whole.tsv whole.pgn < /dev/null > whole.console 2>&1 ||
     { fail "the one run failed:"; cat whole.console; }
-  grep -v -e 'game file >' -e 'written to' whole.console > whole.summary
+  summary_of whole.console > whole.summary
 }
 
 # A cluster build's tree against the one run's.
@@ -57,25 +62,34 @@ cluster_build() {
   /usr/bin/python3 "$tool" --program "$program" --plies $plies --min-games $min_games --work "$work/folder" "$@"
 }
 
+# Generated games with games left out among them: their numbers and lines
+# are the whole file's in any part.
 mkdir folder
-"$generator" --seed 3 3000 games.pgn > /dev/null 2>&1 || { echo "the generator failed"; exit 1; }
+"$generator" --seed 3 3000 generated.pgn > /dev/null 2>&1 || { echo "the generator failed"; exit 1; }
+printf '[Event "no move one"]\n\ne4 e5 1-0\n\n[Event "lost"]\n\n1.c4 e5 1-O\n\n' > left_out.pgn
+awk -v bad="$(cat left_out.pgn)" '/^\[Event / && ++games % 1000 == 1 { print bad "\n" } { print }' \
+  generated.pgn > games.pgn
 case $mode in
 parts)
-  whole_run games.pgn
-  cluster_build --workers 3 --parts 7 --out cut.tree games.pgn > build.out 2> build.err ||
+  # Games left out at the end too.
+  cat games.pgn left_out.pgn > cut.pgn
+  whole_run cut.pgn
+  cluster_build --workers 3 --parts 7 --out cut.tree cut.pgn > build.out 2> build.err ||
     { fail "the build failed:"; cat build.err; }
   grep -q "^cluster-build: $work/cut.tree: 3000 games, 7 parts, 3 workers, [0-9.]* s$" build.out ||
     fail "no report line: $(cat build.out)"
   grep -q 'parts 7/7, merges 3/3' build.err || fail "no progress: $(cat build.err)"
   expect_whole_tree cut.tree
 
-  # The games of a file in three, another whole, games left out in a third.
+  # The games of a file in three parts, then two files whole. (A game left
+  # incomplete at the end of a file would be text after its last game, where
+  # the concatenation reads it as a game without a result.)
   "$generator" --seed 4 400 small.pgn > /dev/null 2>&1
-  printf '[Event "no move one"]\n\ne4 e5 1-0\n\n[Event "lost"]\n\n1.c4 e5 1-O\n\n' > left_out.pgn
-  cat small.pgn >> left_out.pgn
-  whole_run games.pgn small.pgn left_out.pgn
-  cluster_build --workers 2 --parts 4 --fan-in 2 --out files.tree games.pgn small.pgn left_out.pgn > build.out 2>&1 ||
+  "$generator" --seed 5 300 smaller.pgn > /dev/null 2>&1
+  whole_run games.pgn small.pgn smaller.pgn
+  cluster_build --workers 2 --parts 4 --fan-in 2 --out files.tree games.pgn small.pgn smaller.pgn > build.out 2>&1 ||
     { fail "the build of three files failed:"; cat build.out; }
+  grep -q "files.tree: 3700 games, 5 parts, 2 workers" build.out || fail "not the parts expected: $(cat build.out)"
   expect_whole_tree files.tree
   ;;
 kill)
