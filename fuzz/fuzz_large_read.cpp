@@ -35,7 +35,7 @@ struct Reading {
 };
 
 Reading Read(const std::string& path, int threads, std::size_t stretch, const GameFilter& filter,
-             std::size_t from = 0, std::size_t to = SIZE_MAX) {
+             std::size_t from = 0, std::size_t to = SIZE_MAX, int64_t line = 0) {
   setenv("QUARNEL_THREADS", std::to_string(threads).c_str(), 1);
   Limits() = kLargeLimits;
   Limits().stretchBytes = stretch;
@@ -43,6 +43,7 @@ Reading Read(const std::string& path, int threads, std::size_t stretch, const Ga
   Games().filter = filter;
   Games().rangeStart = from;
   Games().rangeEnd = to;
+  Games().rangeLine = line;
   Reading r;
   const bool returned = RunWithConsole(EnterLines(4), [&] { r.loaded = LoadGames(path, r.message); }, &r.output);
   Require(returned, "large mode's reading ended the program");
@@ -61,23 +62,25 @@ Reading Read(const std::string& path, int threads, std::size_t stretch, const Ga
   FreeGames();
   Games().rangeStart = 0;
   Games().rangeEnd = SIZE_MAX;
+  Games().rangeLine = 0;
   return r;
 }
 
 // The parts between the cut points, each read alone, joined as a merge of
-// their trees joins them.
+// their trees joins them; every other part is given the line of its cut,
+// the others count the lines before them.
 Reading ReadInParts(const std::string& path, std::size_t size, int parts, std::size_t stretch,
                     const GameFilter& filter) {
-  std::vector<std::size_t> cuts;
+  std::vector<CutPoint> cuts;
   std::string message;
   Require(FindCutPoints(path, static_cast<std::size_t>(parts), cuts, message), "the cut points were not found");
   Require(cuts.size() < static_cast<std::size_t>(parts), "more cut points than parts");
-  cuts.insert(cuts.begin(), 0);
-  cuts.push_back(size);
+  cuts.insert(cuts.begin(), {0, 1});
+  cuts.push_back({size, 0});
   Reading joined;
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-    Require(cuts[k] < cuts[k + 1], "the cut points do not ascend");
-    Reading part = Read(path, parts, stretch, filter, cuts[k], cuts[k + 1]);
+    Require(cuts[k].offset < cuts[k + 1].offset, "the cut points do not ascend");
+    Reading part = Read(path, parts, stretch, filter, cuts[k].offset, cuts[k + 1].offset, k % 2 ? cuts[k].line : 0);
     for (Reading::Game game : part.games) {
       std::get<3>(game) += joined.gamesMet;
       joined.games.push_back(game);

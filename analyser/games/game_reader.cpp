@@ -511,7 +511,9 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
 // Cuts of the mapped file that large mode reads as it reads the whole: each
 // stretch but the last read to its end must end at a game's end, else the
 // cut after it is dropped and the stretches read again.
-std::vector<std::size_t> VerifiedCuts(const MappedFile& file, std::size_t parts) {
+// The cuts come with the number of the line each begins, which the
+// stretches read have counted.
+std::vector<CutPoint> VerifiedCuts(const MappedFile& file, std::size_t parts) {
   GameSource source;
   source.bytes = file.bytes;
   source.rules = kViewRules;
@@ -526,8 +528,14 @@ std::vector<std::size_t> VerifiedCuts(const MappedFile& file, std::size_t parts)
       if (!begunAtAGame || !EndsInsideAGame(read[k - 1])) kept.push_back(cuts[k]);
     }
     kept.push_back(cuts.back());
-    if (kept.size() == cuts.size()) return cuts;
-    cuts = std::move(kept);
+    if (kept.size() < cuts.size()) {
+      cuts = std::move(kept);
+      continue;
+    }
+    std::vector<CutPoint> points;
+    int64_t line = 1;
+    for (std::size_t k = 1; k + 1 < cuts.size(); ++k) points.push_back({cuts[k], line += read[k - 1].lines});
+    return points;
   }
 }
 
@@ -618,7 +626,8 @@ bool TakeByteRange(GameSource& source, const GameStore& store, std::string& mess
   }
   source.blockPos = store.rangeStart;
   source.blockEnd = store.rangeEnd;
-  source.lineCount = LineOf(source.bytes, store.rangeStart) - 1;
+  // Counting the lines reads every byte before the stretch.
+  source.lineCount = (store.rangeLine > 0 ? store.rangeLine : LineOf(source.bytes, store.rangeStart)) - 1;
   return true;
 }
 
@@ -667,7 +676,7 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   return false;
 }
 
-bool FindCutPoints(const std::string& fileName, std::size_t parts, std::vector<std::size_t>& cuts,
+bool FindCutPoints(const std::string& fileName, std::size_t parts, std::vector<CutPoint>& cuts,
                    std::string& message) {
   const std::string name = fileName.substr(0, kStoredNameMax);
   cuts.clear();
@@ -682,7 +691,7 @@ bool FindCutPoints(const std::string& fileName, std::size_t parts, std::vector<s
     return true;  // nothing to cut
   }
   if (!MapGames(source, store)) return RefuseUnmappedFile(source, name, message);
-  std::vector<std::size_t> all = VerifiedCuts(store.mapping, parts);
+  cuts = VerifiedCuts(store.mapping, parts);
   const std::string change = FileChange(store.mapping);
   UnmapFile(store.mapping);
   if (!change.empty()) {
@@ -690,7 +699,6 @@ bool FindCutPoints(const std::string& fileName, std::size_t parts, std::vector<s
     CutTo(message, kMessageMax);
     return false;
   }
-  cuts.assign(all.begin() + 1, all.end() - 1);
   return true;
 }
 

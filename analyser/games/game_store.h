@@ -81,6 +81,7 @@ struct GameStore {
   // offsets those of the whole file.
   std::size_t rangeStart = 0;
   std::size_t rangeEnd = SIZE_MAX;  // the whole file
+  int64_t rangeLine = 0;  // the number of the line at rangeStart; 0: counted
   int32_t filteredOut = 0; // games the filter refused in the last load
   // The games file as loaded, and its mapping while games are read from
   // it (large mode keeps them as views of it).
@@ -106,12 +107,18 @@ std::string GamesFileChange();
 // reason in message (at most 255 characters); message is untouched otherwise.
 // A file that large mode cannot map for want of memory throws std::bad_alloc.
 bool LoadGames(const std::string& name, std::string& message);
+// A place where the games file may be cut: its byte offset and the number
+// of the line that begins there.
+struct CutPoint {
+  std::size_t offset = 0;
+  int64_t line = 0;
+  bool operator==(const CutPoint&) const = default;
+};
 // Where large mode may cut the named games file into up to parts stretches
 // at games' ends so that each stretch, read alone, reads as in the whole
-// file: the byte offsets of the cuts, ascending. False, with the reason in
-// message as LoadGames gives it, when the file cannot be read.
-bool FindCutPoints(const std::string& name, std::size_t parts, std::vector<std::size_t>& cuts,
-                   std::string& message);
+// file: the cuts, ascending. False, with the reason in message as LoadGames
+// gives it, when the file cannot be read.
+bool FindCutPoints(const std::string& name, std::size_t parts, std::vector<CutPoint>& cuts, std::string& message);
 // Releases every text, the table and the mapping; count becomes 0. The
 // games left out stay, for the report of a load that kept none.
 void FreeGames();

@@ -37,16 +37,16 @@ constexpr const char* kExitCodes =
     "            7 when standard output could not be written (full, closed);\n"
     "            231 (999) after an error window was shown.\n";
 
-// --cut-points: the offsets, one a line, for a tool that hands the parts of
-// one file to several runs.
+// --cut-points: "OFFSET LINE" a cut, for a tool that hands the parts of one
+// file to several runs.
 int PrintCutPoints(const CommandLineSettings& settings) {
-  std::vector<std::size_t> cuts;
+  std::vector<CutPoint> cuts;
   std::string message;
   if (!FindCutPoints(AbsoluteName(settings.gamesFiles.front()), settings.cutParts, cuts, message)) {
     std::fprintf(stderr, "quarnel: %s\n", VisibleText(message).c_str());
     return kExitGamesFileNotLoaded;
   }
-  for (std::size_t cut : cuts) WriteText(std::to_string(cut) + "\n");
+  for (const CutPoint& cut : cuts) WriteText(std::to_string(cut.offset) + " " + std::to_string(cut.line) + "\n");
   return OutputWritten() ? kExitNormal : kExitOutputNotWritten;
 }
 

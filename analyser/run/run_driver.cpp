@@ -43,6 +43,7 @@ void LoadGamesFile() {
   Games().filter = filter;
   Games().rangeStart = CommandLine().rangeStart;
   Games().rangeEnd = CommandLine().rangeEnd;
+  Games().rangeLine = CommandLine().rangeLine;
   Games().removeAnnotations = Limits().leaveOutBadGames || Settings().runOption == OptionRemoveAnnotations;
   std::string message;
   if (!LoadGames(Settings().inputFileName, message)) EndWithoutGames(message);

@@ -24,18 +24,19 @@ int16_t RunOptionOf(const std::string& letters) {
   return 0;
 }
 
+// A byte offset or a line number: digits, at most 18 of them.
+template <typename Number>
+bool ParseOffset(const std::string& digits, Number& value) {
+  if (digits.empty() || digits.size() > 18 || !IsNumber(digits)) return false;
+  value = static_cast<Number>(std::stoull(digits));
+  return true;
+}
+
 // "FROM-TO": two offsets, FROM before TO.
 bool ParseByteRange(const std::string& text, std::size_t& from, std::size_t& to) {
   const std::size_t dash = text.find('-');
   if (dash == std::string::npos) return false;
-  const std::string first = text.substr(0, dash);
-  const std::string second = text.substr(dash + 1);
-  const auto offset = [](const std::string& digits, std::size_t& value) {
-    if (digits.empty() || digits.size() > 18 || !IsNumber(digits)) return false;
-    value = std::stoull(digits);
-    return true;
-  };
-  return offset(first, from) && offset(second, to) && from < to;
+  return ParseOffset(text.substr(0, dash), from) && ParseOffset(text.substr(dash + 1), to) && from < to;
 }
 
 // Adding an option is adding a row: its names, its value, its help line and
@@ -101,11 +102,14 @@ constexpr CommandLineOption kOptions[] = {
        return true;
      }},
     {"--cut-points", nullptr, "N", "print where the games file may be cut into N parts\n"
-     "                            that read as in the whole file (byte offsets); end",
+     "                            that read as in the whole file (offset, line); end",
      [](CommandLineSettings& s, const std::string& v) { return (s.cutParts = NumberInRange(v, 99999)) > 0; }},
     {"--byte-range", nullptr, "FROM-TO", "with --large: read only the bytes FROM to TO (not\n"
      "                            included) of the games file, FROM a cut point",
      [](CommandLineSettings& s, const std::string& v) { return ParseByteRange(v, s.rangeStart, s.rangeEnd); }},
+    {"--first-line", nullptr, "N", "with --byte-range: the number of the line at FROM as\n"
+     "                            --cut-points gives it (else the lines are counted)",
+     [](CommandLineSettings& s, const std::string& v) { return ParseOffset(v, s.rangeLine) && s.rangeLine > 0; }},
 };
 
 constexpr std::size_t kHelpColumn = 28;
@@ -134,6 +138,7 @@ std::string CombinationError(const CommandLineSettings& s) {
     return "--explorer is a view of the browser, which an export or option l does not open";
   }
   if (s.rangeEnd != SIZE_MAX && !s.large) return "--byte-range needs --large";
+  if (s.rangeLine > 0 && s.rangeEnd == SIZE_MAX) return "--first-line needs --byte-range";
   if (s.cutParts > 0 && s.gamesFiles.size() != 1) return "--cut-points needs the games file on the command line";
   if (!ExportsTree(s)) return "";
   if (s.runOption == 3) return "option l lists looping games and makes no tree to export";

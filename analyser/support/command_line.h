@@ -24,6 +24,7 @@ struct CommandLineSettings {
   // --byte-range: large mode reads only these bytes of the games file.
   std::size_t rangeStart = 0;
   std::size_t rangeEnd = SIZE_MAX;
+  int64_t rangeLine = 0;  // --first-line: the number of the line at its start; 0: counted
   int32_t cutParts = 0;  // --cut-points: where to cut the games file into so many parts; 0: a run
   std::string exportPgn;  // empty: not asked for
   std::string exportTsv;

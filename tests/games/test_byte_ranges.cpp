@@ -56,10 +56,11 @@ struct Read {
   int64_t gamesMet = 0;
 };
 
-Read Load(const std::string& path, std::size_t from, std::size_t to, int64_t numberedFrom) {
+Read Load(const std::string& path, std::size_t from, std::size_t to, int64_t numberedFrom, int64_t line = 0) {
   ReportCapture console;
   Games().rangeStart = from;
   Games().rangeEnd = to;
+  Games().rangeLine = line;
   std::string message;
   EXPECT_TRUE(LoadGames(path, message)) << message;
   Read read;
@@ -76,6 +77,7 @@ Read Load(const std::string& path, std::size_t from, std::size_t to, int64_t num
   FreeGames();
   Games().rangeStart = 0;
   Games().rangeEnd = SIZE_MAX;
+  Games().rangeLine = 0;
   return read;
 }
 
@@ -95,7 +97,8 @@ class ByteRanges : public testing::Test {
 // The stretches between the cut points, each read alone, read their games as
 // the whole file does: the same bytes, lines and numbers among the file's
 // games (counted on by the games met before, as a merge of their trees
-// counts them).
+// counts them), whether a stretch is given the line of its cut or counts
+// the lines before it.
 TEST_F(ByteRanges, StretchesFromCutPointsReadAsTheWholeFile) {
   const Collection collection = MakeCollection();
   const std::string path = WriteFixture("ranges.pgn", collection.bytes);
@@ -103,27 +106,32 @@ TEST_F(ByteRanges, StretchesFromCutPointsReadAsTheWholeFile) {
   ASSERT_EQ(whole.gamesMet, 6000);
   for (std::size_t parts : {2, 4, 7}) {
     SCOPED_TRACE(parts);
-    std::vector<std::size_t> cuts;
+    std::vector<CutPoint> cuts;
     std::string message;
     ASSERT_TRUE(FindCutPoints(path, parts, cuts, message)) << message;
     ASSERT_GE(cuts.size(), 1u);
     ASSERT_LE(cuts.size(), parts - 1);
-    for (std::size_t cut : cuts) {
-      EXPECT_FALSE(cut > collection.commentBegin && cut <= collection.commentEnd) << cut << " cuts the comment";
+    for (const CutPoint& cut : cuts) {
+      EXPECT_FALSE(cut.offset > collection.commentBegin && cut.offset <= collection.commentEnd)
+          << cut.offset << " cuts the comment";
     }
-    cuts.insert(cuts.begin(), 0);
-    cuts.push_back(collection.bytes.size());
-    Read joined;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-      const Read part = Load(path, cuts[k], cuts[k + 1], joined.gamesMet);
-      joined.games.insert(joined.games.end(), part.games.begin(), part.games.end());
-      joined.leftOut.insert(joined.leftOut.end(), part.leftOut.begin(), part.leftOut.end());
-      joined.gamesMet += part.gamesMet;
+    cuts.insert(cuts.begin(), {0, 1});
+    cuts.push_back({collection.bytes.size(), 0});
+    for (bool lineGiven : {true, false}) {
+      SCOPED_TRACE(lineGiven ? "line given" : "lines counted");
+      Read joined;
+      for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const Read part =
+            Load(path, cuts[k].offset, cuts[k + 1].offset, joined.gamesMet, lineGiven ? cuts[k].line : 0);
+        joined.games.insert(joined.games.end(), part.games.begin(), part.games.end());
+        joined.leftOut.insert(joined.leftOut.end(), part.leftOut.begin(), part.leftOut.end());
+        joined.gamesMet += part.gamesMet;
+      }
+      EXPECT_EQ(joined.gamesMet, whole.gamesMet);
+      EXPECT_EQ(joined.games, whole.games);
+      joined.leftOut.resize(std::min(joined.leftOut.size(), kLeftOutShown));
+      EXPECT_EQ(joined.leftOut, whole.leftOut);
     }
-    EXPECT_EQ(joined.gamesMet, whole.gamesMet);
-    EXPECT_EQ(joined.games, whole.games);
-    joined.leftOut.resize(std::min(joined.leftOut.size(), kLeftOutShown));
-    EXPECT_EQ(joined.leftOut, whole.leftOut);
   }
 }
 
@@ -131,12 +139,12 @@ TEST_F(ByteRanges, FilesWithoutStretchesToCutOrBytesToRead) {
   const std::string empty = WriteFixture("empty.pgn", "");
   const std::string one = WriteFixture("one.pgn", "1. e4 e5 1-0\n");
   const std::string missing = empty + ".missing";
-  std::vector<std::size_t> cuts{99};
+  std::vector<CutPoint> cuts{{99, 9}};
   std::string message;
   EXPECT_TRUE(FindCutPoints(empty, 4, cuts, message));
-  EXPECT_EQ(cuts, std::vector<std::size_t>{});
+  EXPECT_EQ(cuts, std::vector<CutPoint>{});
   EXPECT_TRUE(FindCutPoints(one, 4, cuts, message));
-  EXPECT_EQ(cuts, std::vector<std::size_t>{});
+  EXPECT_EQ(cuts, std::vector<CutPoint>{});
   EXPECT_FALSE(FindCutPoints(missing, 4, cuts, message));
   EXPECT_EQ(message, "I/O Result : 002 Could not open " + missing);
 

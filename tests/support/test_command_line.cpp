@@ -130,9 +130,12 @@ TEST(CommandLine, ExplorerView) {
 TEST(CommandLine, CutPointsAndByteRange) {
   CommandLineSettings s;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--large", "--byte-range", "1024-99999999999", "g.pgn"}, s, error)) << error;
+  ASSERT_TRUE(ParseCommandLine({"--large", "--byte-range", "1024-99999999999", "--first-line", "31", "g.pgn"}, s,
+                               error))
+      << error;
   EXPECT_EQ(s.rangeStart, 1024u);
   EXPECT_EQ(s.rangeEnd, 99999999999u);
+  EXPECT_EQ(s.rangeLine, 31);
   CommandLineSettings cut;
   ASSERT_TRUE(ParseCommandLine({"--cut-points", "8", "g.pgn"}, cut, error)) << error;
   EXPECT_EQ(cut.cutParts, 8);
@@ -141,9 +144,10 @@ TEST(CommandLine, CutPointsAndByteRange) {
   EXPECT_EQ(none.cutParts, 0);
   EXPECT_EQ(none.rangeStart, 0u);
   EXPECT_EQ(none.rangeEnd, SIZE_MAX);
+  EXPECT_EQ(none.rangeLine, 0);
   // Their lines of the usage text fit a terminal of 80 columns.
   const std::string help = OptionsHelp();
-  for (const char* option : {"--cut-points", "--byte-range"}) {
+  for (const char* option : {"--cut-points", "--byte-range", "--first-line"}) {
     const std::size_t at = help.find(option);
     ASSERT_NE(at, std::string::npos);
     // The option's line and the line that goes on with its help.
@@ -185,6 +189,9 @@ TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
       {{"--large", "--byte-range", "1+7", "g.pgn"}, "quarnel: bad value for --byte-range: 1+7 (see quarnel --help)"},
       {{"--byte-range", "0-7", "g.pgn"}, "quarnel: --byte-range needs --large (see quarnel --help)"},
       {{"--cut-points", "0", "g.pgn"}, "quarnel: bad value for --cut-points: 0 (see quarnel --help)"},
+      {{"--large", "--byte-range", "0-7", "--first-line", "0", "g.pgn"},
+       "quarnel: bad value for --first-line: 0 (see quarnel --help)"},
+      {{"--large", "--first-line", "3", "g.pgn"}, "quarnel: --first-line needs --byte-range (see quarnel --help)"},
       {{"--cut-points", "4"}, "quarnel: --cut-points needs the games file on the command line (see quarnel --help)"},
   };
   for (const auto& [words, expected] : cases) {
