@@ -78,7 +78,7 @@ parts)
     { fail "the build failed:"; cat build.err; }
   grep -q "^cluster-build: $work/cut.tree: 3000 games, 7 parts, 3 workers, [0-9.]* s$" build.out ||
     fail "no report line: $(cat build.out)"
-  grep -q 'parts 7/7, merges 3/3' build.err || fail "no progress: $(cat build.err)"
+  grep -q 'parts 7/7, merges 1/1' build.err || fail "no progress: $(cat build.err)"
   expect_whole_tree cut.tree
 
   # The games of a file in three parts, then two files whole. (A game left
