@@ -7,12 +7,15 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 # Extra settings for the first configuration of build/ (e.g. -D...=...).
 CMAKE_FLAGS ?=
+# Where make install puts the program: $(DESTDIR)$(PREFIX)/bin and beside it.
+PREFIX ?= /usr/local
+DESTDIR ?=
 # Every sanitizer report stops the program, so that a test sees it fail.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
                 TSAN_OPTIONS=halt_on_error=1
 
-.PHONY: all build run test deps bench clean asan tsan fuzz test-fast fresh-build
+.PHONY: all build run test deps bench clean asan tsan fuzz test-fast fresh-build install uninstall
 
 all: build
 
@@ -39,6 +42,13 @@ run: build
 
 deps:
 	bash tools/deps.sh
+
+# The program, its library, the man page and the README.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: build
+	bash tools/uninstall.sh $(BUILD) "$(PREFIX)" "$(DESTDIR)"
 
 # The whole suite in the ordinary build, again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, again under ThreadSanitizer, a bounded run of

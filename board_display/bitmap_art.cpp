@@ -91,3 +91,15 @@ bool DecodeXpm(const char* const* xpm, Bitmap& bitmap) {
   bitmap.colourCount = colours;
   return true;
 }
+
+std::vector<uint32_t> ScaledPixels(const Bitmap& bitmap, int size) {
+  std::vector<uint32_t> pixels(static_cast<std::size_t>(size) * size);
+  for (int y = 0; y < size; ++y) {
+    const int sourceY = (2 * y + 1) * kBitmapPixels / (2 * size);
+    for (int x = 0; x < size; ++x) {
+      const int sourceX = (2 * x + 1) * kBitmapPixels / (2 * size);
+      pixels[static_cast<std::size_t>(y) * size + x] = bitmap.rgb[sourceY * kBitmapPixels + sourceX];
+    }
+  }
+  return pixels;
+}

@@ -22,18 +22,20 @@ void Add(PaintList& paint, PaintKind kind, int bitmap, int x, int y) {
                               static_cast<int16_t>(y)};
 }
 
-void AddBackground(PaintList& paint, int file, int rank) {
+void AddBackground(const BoardView& view, PaintList& paint, int file, int rank) {
   Add(paint, PaintCopy, IsDarkSquare(file, rank) ? DarkSquareBitmap : LightSquareBitmap,
-      SquareLeft(file), SquareTop(rank));
+      SquareLeft(view.geometry, file), SquareTop(view.geometry, rank));
 }
 
 // The mask cuts the piece's outline into the square, the image fills it.
-void AddPiece(PaintList& paint, const GridCell& cell, int file, int rank) {
+void AddPiece(const BoardView& view, PaintList& paint, int file, int rank) {
+  const GridCell& cell = view.grid[8 * (rank - 1) + file - 1];
   if (cell.piece == ' ') return;
   int piece = PieceIndex(cell.piece);
   int image = (cell.colour == 'B' ? BlackPawnBitmap : WhitePawnBitmap) + piece;
-  Add(paint, PaintAnd, PawnMaskBitmap + piece, SquareLeft(file), SquareTop(rank));
-  Add(paint, PaintOr, image, SquareLeft(file), SquareTop(rank));
+  int x = SquareLeft(view.geometry, file), y = SquareTop(view.geometry, rank);
+  Add(paint, PaintAnd, PawnMaskBitmap + piece, x, y);
+  Add(paint, PaintOr, image, x, y);
 }
 
 bool SameCell(const GridCell& a, const GridCell& b) {
@@ -80,21 +82,22 @@ void OpenView(BoardView& view, const uint8_t* block) {
   view.index = view.last;
   view.changedCount = 0;
   view.focus = CloseButton;
+  view.geometry = LayOutBoardWindow(kMinWindowWidth, kMinWindowHeight).board;
   DecodeBoard(view);
   std::memcpy(view.previousGrid, view.grid, sizeof view.grid);
   SetButtonStates(view);
 }
 
-int SquareLeft(int file) { return kSquarePixels * file - 29; }
-int SquareTop(int rank) { return 259 - kSquarePixels * rank; }
+int SquareLeft(const SquareGeometry& board, int file) { return board.left + board.size * (file - 1); }
+int SquareTop(const SquareGeometry& board, int rank) { return board.top + board.size * (8 - rank); }
 bool IsDarkSquare(int file, int rank) { return (file - rank + 7) % 2 != 0; }
 
 void PaintAllSquares(const BoardView& view, PaintList& paint) {
   paint.count = 0;
   for (int rank = 1; rank <= 8; ++rank) {
     for (int file = 1; file <= 8; ++file) {
-      AddBackground(paint, file, rank);
-      AddPiece(paint, view.grid[8 * (rank - 1) + file - 1], file, rank);
+      AddBackground(view, paint, file, rank);
+      AddPiece(view, paint, file, rank);
     }
   }
 }
@@ -113,16 +116,14 @@ void StepBoard(BoardView& view, int direction, PaintList& paint) {
   }
   // The flash of inversion marks the squares about to change.
   for (int i = 0; i < view.changedCount; ++i) {
-    Add(paint, PaintInvert, 0, kSquarePixels * view.changed[i].column + 3,
-        kSquarePixels * view.changed[i].row + 3);
+    Add(paint, PaintInvert, 0, SquareLeft(view.geometry, view.changed[i].column + 1),
+        SquareTop(view.geometry, 8 - view.changed[i].row));
   }
   for (int i = 0; i < view.changedCount; ++i) {
-    AddBackground(paint, view.changed[i].column + 1, 8 - view.changed[i].row);
+    AddBackground(view, paint, view.changed[i].column + 1, 8 - view.changed[i].row);
   }
   for (int i = 0; i < view.changedCount; ++i) {
-    int file = view.changed[i].column + 1;
-    int rank = 8 - view.changed[i].row;
-    AddPiece(paint, view.grid[8 * (rank - 1) + file - 1], file, rank);
+    AddPiece(view, paint, view.changed[i].column + 1, 8 - view.changed[i].row);
   }
 }
 

@@ -5,9 +5,8 @@
 // date. The X11 window and the console viewer both drive this.
 #include <cstdint>
 
+#include "board_layout.h"
 #include "vellix.h"
-
-constexpr int kSquarePixels = 32;
 
 // The 20 bitmaps, in the order of their resource names (bitmap_art.h).
 enum BitmapId : uint8_t {
@@ -54,12 +53,14 @@ struct BoardView {
   int changedCount = 0;  // may exceed the four listed when boards are not one move apart
   bool enabled[kButtonCount];
   int8_t focus = CloseButton;
+  SquareGeometry geometry;  // where the paint operations put the squares
 };
 
 enum PaintKind : uint8_t { PaintCopy, PaintAnd, PaintOr, PaintInvert };
 
 // One transfer onto the board window: a bitmap copied, ANDed or ORed onto
-// the 32 x 32 square at (x, y), or that square inverted (bitmap unused).
+// the square at (x, y), or that square inverted (bitmap unused); the
+// square's side is that of the view's geometry.
 struct PaintOp {
   PaintKind kind;
   uint8_t bitmap;
@@ -75,15 +76,16 @@ struct PaintList {
 // The board's last index as the block holds it.
 int16_t BlockLastIndex(const uint8_t* block);
 
-// Starts a view of the block on its last board, focus on "OK".
+// Starts a view of the block on its last board, focus on "OK", with the
+// geometry of the smallest window.
 void OpenView(BoardView& view, const uint8_t* block);
 // Fills the grid from the board at view.index.
 void DecodeBoard(BoardView& view);
 GridCell DecodeSquare(uint8_t code);
 
 // Client coordinates of the top-left corner of a square (file, rank 1..8).
-int SquareLeft(int file);
-int SquareTop(int rank);
+int SquareLeft(const SquareGeometry& board, int file);
+int SquareTop(const SquareGeometry& board, int rank);
 bool IsDarkSquare(int file, int rank);
 
 // Each of these replaces the list's contents with the transfers to perform.

@@ -11,20 +11,19 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bitmap_art.h"
+#include "board_caption.h"
+#include "board_layout.h"
 #include "board_view.h"
 #include "window_settings.h"
 
 namespace {
 
 constexpr char kClassName[] = "Chess Display Board";
-constexpr int kWindowWidth = 265;
-constexpr int kWindowHeight = 318;
-constexpr int kButtonWidth = 50;
-constexpr int kButtonHeight = 20;
-constexpr int kButtonTop = 265;
-constexpr int kButtonLefts[kButtonCount] = {7, 57, 107, 157, 207};
+constexpr WindowSize kSmallestWindow = {kMinWindowWidth, kMinWindowHeight};
 constexpr const char* kButtonLabels[kButtonCount] = {"<<", "<", "OK", ">", ">>"};
 
 constexpr uint32_t kWindowColour = 0xFFFFFF;
@@ -68,19 +67,17 @@ unsigned long PixelOf(uint32_t rgb) {
          ChannelBits(rgb & 0xFF, v->blue_mask);
 }
 
-Pixmap MakePixmap(Window window, const Bitmap& bitmap) {
+// A size x size pixmap of 0xRRGGBB pixels given row by row.
+Pixmap MakePixmap(Window window, const uint32_t* rgb, int size) {
   BoardClass& c = Class();
-  Pixmap pixmap = XCreatePixmap(c.display, window, kBitmapPixels, kBitmapPixels, c.depth);
-  XImage* image = XCreateImage(c.display, c.visual, c.depth, ZPixmap, 0, nullptr, kBitmapPixels,
-                               kBitmapPixels, 32, 0);
-  image->data = static_cast<char*>(std::calloc(image->bytes_per_line, kBitmapPixels));
-  for (int y = 0; y < kBitmapPixels; ++y) {
-    for (int x = 0; x < kBitmapPixels; ++x) {
-      XPutPixel(image, x, y, PixelOf(bitmap.rgb[y * kBitmapPixels + x]));
-    }
+  Pixmap pixmap = XCreatePixmap(c.display, window, size, size, c.depth);
+  XImage* image = XCreateImage(c.display, c.visual, c.depth, ZPixmap, 0, nullptr, size, size, 32, 0);
+  image->data = static_cast<char*>(std::calloc(image->bytes_per_line, size));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) XPutPixel(image, x, y, PixelOf(rgb[y * size + x]));
   }
   GC gc = XCreateGC(c.display, pixmap, 0, nullptr);
-  XPutImage(c.display, pixmap, gc, image, 0, 0, 0, 0, kBitmapPixels, kBitmapPixels);
+  XPutImage(c.display, pixmap, gc, image, 0, 0, 0, 0, size, size);
   XFreeGC(c.display, gc);
   XDestroyImage(image);
   return pixmap;
@@ -89,9 +86,12 @@ Pixmap MakePixmap(Window window, const Bitmap& bitmap) {
 // One call's window, its buttons and the bitmaps it paints with.
 struct BoardWindow {
   BoardView view;
+  WindowSize size = kSmallestWindow;  // of the window's inside, as last configured
+  BoardLayout layout{};
   Window main = 0;
   Window buttons[kButtonCount] = {};
-  Pixmap bitmaps[kBitmapCount] = {};
+  Pixmap bitmaps[kBitmapCount] = {};  // drawn at the layout's square size
+  int bitmapSize = 0;
   Pixmap iconPixmap = 0;
   Pixmap iconMask = 0;
   GC gc = nullptr;
@@ -103,23 +103,58 @@ struct BoardWindow {
 void RunPaint(BoardWindow& w, const PaintList& paint) {
   Display* d = Class().display;
   static constexpr int kFunctions[] = {GXcopy, GXand, GXor, GXinvert};
+  const int size = w.view.geometry.size;
   for (int i = 0; i < paint.count; ++i) {
     const PaintOp& op = paint.ops[i];
     XSetFunction(d, w.gc, kFunctions[op.kind]);
     if (op.kind == PaintInvert) {
-      XFillRectangle(d, w.main, w.gc, op.x, op.y, kSquarePixels, kSquarePixels);
+      XFillRectangle(d, w.main, w.gc, op.x, op.y, size, size);
     } else {
-      XCopyArea(d, w.bitmaps[op.bitmap], w.main, w.gc, 0, 0, kSquarePixels, kSquarePixels, op.x,
-                op.y);
+      XCopyArea(d, w.bitmaps[op.bitmap], w.main, w.gc, 0, 0, size, size, op.x, op.y);
     }
   }
   XSetFunction(d, w.gc, GXcopy);
 }
 
-void PaintBoard(BoardWindow& w) {
+// Text in the window's font, centred in the rectangle at (left, top).
+void DrawCentred(BoardWindow& w, Window window, const std::string& text, int left, int top,
+                 int width, int height) {
+  Display* d = Class().display;
+  XFontStruct* font = Class().font;
+  int length = static_cast<int>(text.size());
+  int x = left + (width - XTextWidth(font, text.data(), length)) / 2;
+  int y = top + (height + font->ascent - font->descent) / 2;
+  XSetFont(d, w.gc, font->fid);
+  XDrawString(d, window, w.gc, x, y, text.data(), length);
+}
+
+void DrawCaption(BoardWindow& w) {
+  Display* d = Class().display;
+  XSetForeground(d, w.gc, PixelOf(kWindowColour));
+  XFillRectangle(d, w.main, w.gc, 0, w.layout.captionTop, w.size.width, kCaptionHeight);
+  XSetForeground(d, w.gc, PixelOf(0x000000));
+  DrawCentred(w, w.main, BoardCaption(w.view.block, w.view.index), w.view.geometry.left,
+              w.layout.captionTop, 8 * w.view.geometry.size, kCaptionHeight);
+}
+
+// Rank numbers left of the board, file letters below it.
+void DrawCoordinates(BoardWindow& w) {
+  const SquareGeometry& board = w.view.geometry;
+  XSetForeground(Class().display, w.gc, PixelOf(0x000000));
+  for (int i = 1; i <= 8; ++i) {
+    DrawCentred(w, w.main, std::string(1, static_cast<char>('0' + i)), board.left - kRankGutter,
+                SquareTop(board, i), kRankGutter, board.size);
+    DrawCentred(w, w.main, std::string(1, static_cast<char>('a' + i - 1)), SquareLeft(board, i),
+                w.layout.fileLettersTop, board.size, kFileStripHeight);
+  }
+}
+
+void PaintWindow(BoardWindow& w) {
   PaintList paint;
   PaintAllSquares(w.view, paint);
   RunPaint(w, paint);
+  DrawCoordinates(w);
+  DrawCaption(w);
 }
 
 void DrawButton(BoardWindow& w, int b) {
@@ -139,15 +174,8 @@ void DrawButton(BoardWindow& w, int b) {
   XDrawLine(d, win, gc, 1, kButtonHeight - 2, kButtonWidth - 2, kButtonHeight - 2);
   XDrawLine(d, win, gc, kButtonWidth - 2, 1, kButtonWidth - 2, kButtonHeight - 2);
 
-  const char* label = kButtonLabels[b];
-  int length = static_cast<int>(std::strlen(label));
-  XFontStruct* font = Class().font;
-  int textWidth = XTextWidth(font, label, length);
-  int x = (kButtonWidth - textWidth) / 2 + (down ? 1 : 0);
-  int y = (kButtonHeight + font->ascent - font->descent) / 2 + (down ? 1 : 0);
-  XSetFont(d, gc, font->fid);
   XSetForeground(d, gc, PixelOf(w.view.enabled[b] ? 0x000000 : kGreyedText));
-  XDrawString(d, win, gc, x, y, label, length);
+  DrawCentred(w, win, kButtonLabels[b], down ? 1 : 0, down ? 1 : 0, kButtonWidth, kButtonHeight);
 
   if (w.view.focus == b) {
     XSetForeground(d, gc, PixelOf(0x000000));
@@ -167,12 +195,13 @@ void DrawButtons(BoardWindow& w) {
 }
 
 void SetMotifHints(Window window) {
-  // Border, title and minimise box; move, minimise and close only.
+  // Border, resize handles, title, minimise and maximise boxes; resize,
+  // move, minimise, maximise and close.
   struct {
     unsigned long flags, functions, decorations;
     long inputMode;
     unsigned long status;
-  } hints = {1 | 2, 4 | 8 | 32, 2 | 8 | 32, 0, 0};
+  } hints = {1 | 2, 2 | 4 | 8 | 16 | 32, 2 | 4 | 8 | 32 | 64, 0, 0};
   XChangeProperty(Class().display, window, Class().motifHints, Class().motifHints, 32,
                   PropModeReplace, reinterpret_cast<unsigned char*>(&hints), 5);
 }
@@ -185,7 +214,7 @@ void SetIcon(BoardWindow& w) {
   for (int i = 0; i < kBitmapPixels * kBitmapPixels; ++i) data[2 + i] = 0xFF000000u | c.icon.rgb[i];
   XChangeProperty(c.display, w.main, c.netIcon, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(data), 2 + kBitmapPixels * kBitmapPixels);
-  w.iconPixmap = MakePixmap(w.main, c.icon);
+  w.iconPixmap = MakePixmap(w.main, c.icon.rgb, kBitmapPixels);
 }
 
 void CreateMainWindow(BoardWindow& w, WindowPlace place) {
@@ -194,16 +223,18 @@ void CreateMainWindow(BoardWindow& w, WindowPlace place) {
   attributes.background_pixel = PixelOf(kWindowColour);
   attributes.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
   attributes.cursor = c.arrow;
-  w.main = XCreateWindow(c.display, c.root, place.left, place.top, kWindowWidth, kWindowHeight, 0,
+  w.main = XCreateWindow(c.display, c.root, place.left, place.top, w.size.width, w.size.height, 0,
                          c.depth, InputOutput, c.visual, CWBackPixel | CWEventMask | CWCursor,
                          &attributes);
 
   XSizeHints* size = XAllocSizeHints();
-  size->flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize | PWinGravity;
+  size->flags = USPosition | PPosition | USSize | PSize | PMinSize | PWinGravity;
   size->x = place.left;
   size->y = place.top;
-  size->width = size->min_width = size->max_width = kWindowWidth;
-  size->height = size->min_height = size->max_height = kWindowHeight;
+  size->width = w.size.width;
+  size->height = w.size.height;
+  size->min_width = kSmallestWindow.width;
+  size->min_height = kSmallestWindow.height;
   size->win_gravity = NorthWestGravity;
   XSetWMNormalHints(c.display, w.main, size);
   XFree(size);
@@ -236,10 +267,49 @@ void CreateButtons(BoardWindow& w) {
   attributes.background_pixel = PixelOf(kButtonFace);
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
   for (int b = 0; b < kButtonCount; ++b) {
-    w.buttons[b] = XCreateWindow(c.display, w.main, kButtonLefts[b], kButtonTop, kButtonWidth,
-                                 kButtonHeight, 0, c.depth, InputOutput, c.visual,
-                                 CWBackPixel | CWEventMask, &attributes);
+    w.buttons[b] = XCreateWindow(c.display, w.main, w.layout.buttonsLeft + kButtonWidth * b,
+                                 w.layout.buttonsTop, kButtonWidth, kButtonHeight, 0, c.depth,
+                                 InputOutput, c.visual, CWBackPixel | CWEventMask, &attributes);
   }
+}
+
+void LoadBitmaps(BoardWindow& w) {
+  w.bitmapSize = w.view.geometry.size;
+  for (int i = 0; i < kBitmapCount; ++i) {
+    Bitmap bitmap;
+    DecodeXpm(BitmapXpm(static_cast<BitmapId>(i)), bitmap);
+    w.bitmaps[i] = MakePixmap(w.main, ScaledPixels(bitmap, w.bitmapSize).data(), w.bitmapSize);
+  }
+}
+
+void ReleaseBitmaps(BoardWindow& w) {
+  for (Pixmap& pixmap : w.bitmaps) {
+    XFreePixmap(Class().display, pixmap);
+    pixmap = 0;
+  }
+}
+
+// The layout for the window's size; the bitmaps are drawn afresh when the
+// squares change size.
+void LayOut(BoardWindow& w) {
+  w.layout = LayOutBoardWindow(w.size.width, w.size.height);
+  w.view.geometry = w.layout.board;
+  if (w.bitmapSize == w.view.geometry.size) return;
+  if (w.bitmapSize) ReleaseBitmaps(w);
+  LoadBitmaps(w);
+}
+
+// A new size moves everything: the buttons go to their new places and the
+// whole window is repainted on the exposure this asks for.
+void Resize(BoardWindow& w, int width, int height) {
+  if (width == w.size.width && height == w.size.height) return;
+  w.size = {width, height};
+  LayOut(w);
+  Display* d = Class().display;
+  for (int b = 0; b < kButtonCount; ++b) {
+    XMoveWindow(d, w.buttons[b], w.layout.buttonsLeft + kButtonWidth * b, w.layout.buttonsTop);
+  }
+  XClearArea(d, w.main, 0, 0, 0, 0, True);
 }
 
 // The outer rectangle's top-left on the screen: that of the frame a window
@@ -267,7 +337,7 @@ WindowPlace OuterPlace(Window window) {
 void CloseBoardWindow(BoardWindow& w) {
   if (w.closing) return;
   w.closing = true;
-  SaveWindowPlace(OuterPlace(w.main));
+  SaveWindowPlace(OuterPlace(w.main), w.size);
   Display* d = Class().display;
   for (Window button : w.buttons) XDestroyWindow(d, button);
   XDestroyWindow(d, w.main);
@@ -285,6 +355,7 @@ void PressButton(BoardWindow& w, int b) {
     JumpToEnd(w.view, b == LastButton, paint);
   }
   RunPaint(w, paint);
+  DrawCaption(w);
   SetButtonStates(w.view);
   DrawButtons(w);
 }
@@ -296,12 +367,26 @@ int ButtonOfWindow(const BoardWindow& w, Window window) {
   return NoButton;
 }
 
+// The button that a key presses, as the arrows, Home and End do.
+int ButtonOfKey(KeySym key) {
+  switch (key) {
+    case XK_Home: case XK_KP_Home: return FirstButton;
+    case XK_Left: case XK_KP_Left: return PreviousButton;
+    case XK_Right: case XK_KP_Right: return NextButton;
+    case XK_End: case XK_KP_End: return LastButton;
+    default: return NoButton;
+  }
+}
+
 void HandleKey(BoardWindow& w, XKeyEvent& event) {
   KeySym key = NoSymbol;
   char text[8];
   XLookupString(&event, text, sizeof text, &key, nullptr);
-  if (key == XK_Return || key == XK_KP_Enter) {
+  const int button = ButtonOfKey(key);
+  if (key == XK_Return || key == XK_KP_Enter || key == XK_Escape) {
     CloseBoardWindow(w);
+  } else if (button != NoButton) {
+    if (w.view.enabled[button]) PressButton(w, button);
   } else if (key == XK_Tab || key == XK_ISO_Left_Tab) {
     MoveFocus(w.view);
     DrawButtons(w);
@@ -317,7 +402,7 @@ void HandleEvent(BoardWindow& w, XEvent& event) {
   switch (event.type) {
     case Expose:
       if (event.xexpose.count != 0) break;
-      if (event.xany.window == w.main) PaintBoard(w);
+      if (event.xany.window == w.main) PaintWindow(w);
       if (b != NoButton) DrawButton(w, b);
       break;
     case KeyPress:
@@ -345,26 +430,15 @@ void HandleEvent(BoardWindow& w, XEvent& event) {
         CloseBoardWindow(w);
       }
       break;
+    case ConfigureNotify:
+      if (event.xconfigure.window == w.main) Resize(w, event.xconfigure.width, event.xconfigure.height);
+      break;
     case DestroyNotify:
       if (event.xdestroywindow.window == w.main) w.destroyed = true;
       break;
     default:
       break;
   }
-}
-
-void LoadBitmaps(BoardWindow& w) {
-  for (int i = 0; i < kBitmapCount; ++i) {
-    Bitmap bitmap;
-    DecodeXpm(BitmapXpm(static_cast<BitmapId>(i)), bitmap);
-    w.bitmaps[i] = MakePixmap(w.main, bitmap);
-  }
-}
-
-void ReleaseBitmaps(BoardWindow& w) {
-  Display* d = Class().display;
-  for (Pixmap pixmap : w.bitmaps) XFreePixmap(d, pixmap);
-  XFreePixmap(d, w.iconPixmap);
 }
 
 // A window manager may destroy its frame while the window closes; such
@@ -394,9 +468,11 @@ void ShowBoards(BoardWindow& w, const uint8_t* block) {
   BoardClass& c = Class();
   OpenView(w.view, block);
   int screen = DefaultScreen(c.display);
-  CreateMainWindow(w, ClampedPlace(ReadWindowPlace(), kWindowWidth, kWindowHeight,
-                                   DisplayWidth(c.display, screen), DisplayHeight(c.display, screen)));
-  LoadBitmaps(w);
+  int screenWidth = DisplayWidth(c.display, screen), screenHeight = DisplayHeight(c.display, screen);
+  w.size = ClampedSize(ReadWindowSize(kSmallestWindow), kSmallestWindow, screenWidth, screenHeight);
+  CreateMainWindow(w, ClampedPlace(ReadWindowPlace(), w.size.width, w.size.height, screenWidth,
+                                   screenHeight));
+  LayOut(w);
   w.gc = XCreateGC(c.display, w.main, 0, nullptr);
   XSetGraphicsExposures(c.display, w.gc, False);
   CreateButtons(w);
@@ -411,6 +487,7 @@ void ShowBoards(BoardWindow& w, const uint8_t* block) {
   }
   XFreeGC(c.display, w.gc);
   ReleaseBitmaps(w);
+  XFreePixmap(c.display, w.iconPixmap);
   XSync(c.display, False);
 }
 

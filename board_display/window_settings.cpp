@@ -178,14 +178,27 @@ WindowPlace ReadWindowPlace() {
           ReadSettingInt(path, kSection, "top", kDefaultPlace.top)};
 }
 
+WindowSize ReadWindowSize(WindowSize fallback) {
+  std::string path = SettingsFilePath();
+  return {ReadSettingInt(path, kSection, "width", fallback.width),
+          ReadSettingInt(path, kSection, "height", fallback.height)};
+}
+
 WindowPlace ClampedPlace(WindowPlace place, int width, int height, int screenWidth,
                          int screenHeight) {
   return {std::max(0, std::min(place.left, screenWidth - width)),
           std::max(0, std::min(place.top, screenHeight - height))};
 }
 
-void SaveWindowPlace(WindowPlace place) {
+WindowSize ClampedSize(WindowSize size, WindowSize smallest, int screenWidth, int screenHeight) {
+  return {std::max(smallest.width, std::min(size.width, screenWidth)),
+          std::max(smallest.height, std::min(size.height, screenHeight))};
+}
+
+void SaveWindowPlace(WindowPlace place, WindowSize size) {
   std::string path = SettingsFilePath();
   WriteSettingText(path, kSection, "top", std::to_string(place.top));
   WriteSettingText(path, kSection, "left", std::to_string(place.left));
+  WriteSettingText(path, kSection, "width", std::to_string(size.width));
+  WriteSettingText(path, kSection, "height", std::to_string(size.height));
 }

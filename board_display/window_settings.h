@@ -1,7 +1,8 @@
 #pragma once
-// Where the board window was last closed, kept in the user settings file
-// $XDG_CONFIG_HOME/quarnel.ini (default ~/.config/quarnel.ini), section
-// "Quarnel", keys "left" and "top".
+// Where the board window was last closed and its size then, kept in the
+// user settings file $XDG_CONFIG_HOME/quarnel.ini (default
+// ~/.config/quarnel.ini), section "Quarnel", keys "left", "top", "width"
+// and "height" (the size of the window's inside, without a frame).
 #include <string>
 
 struct WindowPlace {
@@ -10,6 +11,11 @@ struct WindowPlace {
 };
 
 constexpr WindowPlace kDefaultPlace = {10, 1};
+
+struct WindowSize {
+  int width;
+  int height;
+};
 
 // The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string SettingsFilePath();
@@ -28,9 +34,13 @@ bool WriteSettingText(const std::string& path, const std::string& section,
                       const std::string& key, const std::string& value);
 
 WindowPlace ReadWindowPlace();
+// The saved size; fallback's width or height where the file holds none.
+WindowSize ReadWindowSize(WindowSize fallback);
 // The place moved as little as needed for a window of width x height to lie
 // wholly on a screen of screenWidth x screenHeight; on a screen smaller than
 // the window, its top-left corner is the screen's.
 WindowPlace ClampedPlace(WindowPlace place, int width, int height, int screenWidth,
                          int screenHeight);
-void SaveWindowPlace(WindowPlace place);
+// The size brought within the screen, but never below smallest.
+WindowSize ClampedSize(WindowSize size, WindowSize smallest, int screenWidth, int screenHeight);
+void SaveWindowPlace(WindowPlace place, WindowSize size);

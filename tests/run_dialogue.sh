@@ -12,8 +12,9 @@
 #   setup           bash run in the work folder first; $DATA is tests/data (optional)
 #   expected_files/ files that must exist afterwards with exactly these bytes (optional)
 #   absent          names (or patterns) that must not exist afterwards, one per line (optional)
-# The work folder's path appears as <work> in the expected output.
-# UPDATE=1 rewrites expected and exit_code from the actual run, for review.
+# The work folder's path appears as <work> in the expected outputs.
+# UPDATE=1 rewrites expected, expected_stderr (where the case has one) and
+# exit_code from the actual run, for review.
 set -u
 program=$1
 case_dir=$(cd "$2" && pwd)
@@ -41,12 +42,13 @@ input=/dev/null
 timeout 60 "$program" "${args[@]}" < "$input" > "$work/.actual" 2> "$work/.stderr"
 code=$?
 # The work folder's random name stands as <work> in the expected output.
-LC_ALL=C sed -i "s|$work|<work>|g" "$work/.actual"
+LC_ALL=C sed -i "s|$work|<work>|g" "$work/.actual" "$work/.stderr"
 want_code=0
 [ -f "$case_dir/exit_code" ] && want_code=$(cat "$case_dir/exit_code")
 
 if [ "${UPDATE:-}" = 1 ]; then
   cp "$work/.actual" "$case_dir/expected"
+  [ -f "$case_dir/expected_stderr" ] && cp "$work/.stderr" "$case_dir/expected_stderr"
   [ "$code" != 0 ] && echo "$code" > "$case_dir/exit_code"
   echo "updated $case_dir"
   exit 0

@@ -1,8 +1,7 @@
 #include "games/game_filters.h"
 
-#include <cctype>
-
 #include "games/char_runs.h"
+#include "support/case_folding.h"
 #include "support/text_utils.h"
 
 namespace {
@@ -41,32 +40,22 @@ bool FindTag(std::string_view tags, std::string_view name, std::string_view& val
 
 namespace {
 
-char Folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-// Case folded for ASCII letters only: the texts are bytes of no known code page.
-bool ContainsFolded(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-    std::size_t i = 0;
-    while (i < part.size() && Folded(text[at + i]) == Folded(part[i])) ++i;
-    if (i == part.size()) return true;
-  }
-  return false;
-}
-
+// part is folded already; the tag is folded here, as the names of today's
+// files are UTF-8 in any script.
 bool TagContains(std::string_view tags, std::string_view name, const std::string& part) {
   std::string_view value;
-  return FindTag(tags, name, value) && ContainsFolded(value, part);
+  return FindTag(tags, name, value) && FoldCase(value).find(part) != std::string::npos;
 }
 
 bool PlayerPasses(const GameFilter& filter, std::string_view tags) {
   if (filter.player.empty()) return true;
+  const std::string player = FoldCase(filter.player);
   switch (filter.colour) {
-    case PlayerColour::White: return TagContains(tags, "White", filter.player);
-    case PlayerColour::Black: return TagContains(tags, "Black", filter.player);
+    case PlayerColour::White: return TagContains(tags, "White", player);
+    case PlayerColour::Black: return TagContains(tags, "Black", player);
     case PlayerColour::Either: break;
   }
-  return TagContains(tags, "White", filter.player) || TagContains(tags, "Black", filter.player);
+  return TagContains(tags, "White", player) || TagContains(tags, "Black", player);
 }
 
 // -1, 0 or 1 as the game's date lies before, within or after the date

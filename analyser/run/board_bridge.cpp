@@ -1,5 +1,6 @@
 #include "run/board_bridge.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,11 +17,20 @@
 
 namespace {
 
-// Room for 401 boards: the starting position and 400 half-moves.
-constexpr std::size_t kGameBlockBytes = 12840;
-
-void SetLastIndex(std::vector<uint8_t>& block, int16_t last) {
+// A block of boards 0 to last and the moves between them, zero-filled.
+std::vector<uint8_t> MakeBlock(int16_t last) {
+  std::vector<uint8_t> block(static_cast<std::size_t>(MoveTextOffset(last, last + 1)), 0);
   std::memcpy(block.data(), &last, sizeof last);
+  std::memcpy(block.data() + 2, kMoveTextsTag, sizeof kMoveTextsTag);
+  return block;
+}
+
+// The move that leads to board i, cut to its cell.
+void PutMove(std::vector<uint8_t>& block, int16_t i, std::string_view move) {
+  int16_t last;
+  std::memcpy(&last, block.data(), sizeof last);
+  std::memcpy(block.data() + MoveTextOffset(last, i), move.data(),
+              std::min(move.size(), static_cast<std::size_t>(kMoveTextBytes)));
 }
 
 void PutBoard(std::vector<uint8_t>& block, int i, const PackedCells& board) {
@@ -39,13 +49,15 @@ PackedCells PackModelBoard() {
 
 }  // namespace
 
-void ShowLineBoards(int16_t ply, const int32_t* linePositions) {
+void ShowLineBoards(int16_t ply, const int32_t* linePositions, const std::string* lineMoves) {
   if (ply < 1) return;
-  std::vector<uint8_t> block(static_cast<std::size_t>(kBoardBytes) * ply + 40, 0);
-  SetLastIndex(block, static_cast<int16_t>(ply - 1));
+  std::vector<uint8_t> block = MakeBlock(static_cast<int16_t>(ply - 1));
   PositionTable& table = Positions();
   PutBoard(block, 0, LocateRecord(table, 1).board);
-  for (int i = 1; i < ply; ++i) PutBoard(block, i, LocateRecord(table, linePositions[i]).board);
+  for (int16_t i = 1; i < ply; ++i) {
+    PutBoard(block, i, LocateRecord(table, linePositions[i]).board);
+    PutMove(block, i, lineMoves[i]);
+  }
   PassBoards(block);
 }
 
@@ -54,15 +66,15 @@ void ShowGameBoards(int32_t game) {
   if (game < 1 || game > Games().count) return;
   const GameEntry& entry = GameWithText(game);
   if (TellIfGamesFileChanged()) return;
-  std::vector<uint8_t> block(kGameBlockBytes, 0);
   int16_t count = ExtractMoves(MaxPlies, entry);
-  SetLastIndex(block, count);
+  std::vector<uint8_t> block = MakeBlock(count);
   Model().Reset(true);
   PutBoard(block, 0, PackModelBoard());
   for (int16_t i = 1; i <= count; ++i) {
     std::string_view text = TextOf(ExtractedMove(i));
     if (!ApplyMoveText(Model(), text).played) ReportIncomplete("Bad move: " + std::string(text));
     PutBoard(block, i, PackModelBoard());
+    PutMove(block, i, text);
   }
   PassBoards(block);
 }

@@ -12,6 +12,7 @@
 
 #include "line_reading.h"
 #include "run/exit_codes.h"
+#include "support/utf8_text.h"
 
 namespace {
 
@@ -33,35 +34,6 @@ Console& TheConsole() {
 bool OutputIsTerminal() {
   Console& c = TheConsole();
   return c.out == &std::cout && isatty(STDOUT_FILENO);
-}
-
-// The length of the well-formed UTF-8 sequence of two to four bytes that
-// starts at text[at], 0 where none does. Overlong forms, surrogates and
-// values above U+10FFFF are not well formed: 0xC0, 0xC1 and 0xF5 and above
-// never lead, and 0xE0, 0xED, 0xF0 and 0xF4 narrow the range of the byte
-// after them.
-std::size_t MultiByteLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  if (length == 0 || text.size() - at < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
 }
 
 void AppendHex(std::string& shown, const char* prefix, unsigned char byte) {
@@ -175,8 +147,14 @@ void FlushConsole() { TheConsole().out->flush(); }
 
 bool TryReadLine(std::string& line, std::size_t limit) {
   FlushConsole();
-  TheConsole().currentLine.clear();  // the answer's line end is the terminal's echo
-  return ReadBoundedLine(*TheConsole().in, line, limit);
+  // The answer's line end is the terminal's echo; at the end of input there
+  // is none, and the prompt's line is ended here, so that what comes after
+  // (the shell's prompt too) starts a line of its own.
+  const bool promptShown = !TheConsole().currentLine.empty();
+  TheConsole().currentLine.clear();
+  if (ReadBoundedLine(*TheConsole().in, line, limit)) return true;
+  if (promptShown) EndLine();
+  return false;
 }
 
 std::string ReadLine(std::size_t limit) {

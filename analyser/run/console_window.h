@@ -33,10 +33,11 @@ void FlushConsole();
 const std::string& CurrentLineText();
 
 // Reads one line, keeping at most limit characters; the rest of the line is
-// dropped. End of input means the user closed the console: the program ends
-// as CloseAndEnd does.
+// dropped. End of input means the user closed the console: the line of the
+// prompt is ended, and the program ends as CloseAndEnd does.
 std::string ReadLine(std::size_t limit);
-// The same, but reports end of input (false) instead of ending the program.
+// The same, but reports end of input (false, the prompt's line ended)
+// instead of ending the program.
 bool TryReadLine(std::string& line, std::size_t limit);
 
 // Sets the terminal title to the program's path where output is a terminal.

@@ -1,5 +1,9 @@
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 #include "replaced_file.h"
 
@@ -20,6 +24,7 @@ enum ExportKind { Pgn, Tsv };
 
 struct Export {
   std::string name;  // absolute; empty when not asked for
+  bool toStandardOutput = false;  // written as it goes, with no file to replace
   ReplacedFile file;
 };
 
@@ -56,6 +61,22 @@ void EndIfGamesFile(const std::string& name) {
   CloseAndEnd();
 }
 
+// Standard output takes an export as it is written; false with the reason
+// when some of it was not (a full device, a reader gone, a stream closed
+// before the run).
+bool FinishStandardOutput(std::string& reason) {
+  int error = 0;
+  if (std::fflush(stdout) != 0) {
+    error = errno;
+  } else if (std::ferror(stdout) != 0) {
+    error = EIO;  // an earlier write failed
+  } else if (std::cout.fail()) {
+    error = EBADF;  // closed at the start: what was written went nowhere
+  }
+  if (error != 0) reason = std::strerror(error);
+  return error == 0;
+}
+
 void ReportWritten(const char* what, const std::string& name, const ExportCounts& counts, const char* unit) {
   WriteText(std::string(" ") + what + " written to " + name + ": " + std::to_string(counts.moves) + unit);
   if (counts.leftOut > 0) {
@@ -73,13 +94,19 @@ void OpenExports() {
   Exports();  // made before the handler, so that it outlives it
   std::atexit(AbandonUnfinished);
   for (int kind : {Pgn, Tsv}) {
-    if (!asked[kind].empty()) Exports()[kind].name = AbsoluteName(asked[kind]);
+    Export& e = Exports()[kind];
+    e.toStandardOutput = asked[kind] == kStandardOutputName;
+    if (e.toStandardOutput) {
+      e.name = "standard output";
+    } else if (!asked[kind].empty()) {
+      e.name = AbsoluteName(asked[kind]);
+    }
   }
   for (const Export& e : Exports()) {
-    if (!e.name.empty()) EndIfGamesFile(e.name);
+    if (!e.name.empty() && !e.toStandardOutput) EndIfGamesFile(e.name);
   }
   for (Export& e : Exports()) {
-    if (e.name.empty()) continue;
+    if (e.name.empty() || e.toStandardOutput) continue;
     std::string reason;
     if (!BeginReplacedFile(e.name, e.file, reason)) FailExport(e.name, reason);
   }
@@ -91,10 +118,12 @@ void WriteExports() {
   for (int kind : {Pgn, Tsv}) {
     Export& e = Exports()[kind];
     if (e.name.empty()) continue;
-    const ExportCounts counts = kind == Pgn ? WriteTreePgn(e.file.file, Settings().inputFileName)
-                                            : WriteTreeTsv(e.file.file);
+    std::FILE* out = e.toStandardOutput ? stdout : e.file.file;
+    const ExportCounts counts = kind == Pgn ? WriteTreePgn(out, Settings().inputFileName) : WriteTreeTsv(out);
     std::string reason;
-    if (!FinishReplacedFile(e.file, reason)) FailExport(e.name, reason);
+    if (!(e.toStandardOutput ? FinishStandardOutput(reason) : FinishReplacedFile(e.file, reason))) {
+      FailExport(e.name, reason);
+    }
     if (kind == Pgn) {
       ReportWritten("Tree", e.name, counts, " moves");
     } else {

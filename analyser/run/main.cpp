@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ constexpr const char* kUsage =
     "followed by r (remove annotations) or l (list looping games).\n"
     "Type H at the plies prompt for help and Q at any prompt to quit.\n"
     "\n"
-    "Options:\n";
+    "Options (a value follows its option as the next word or after =, --plies=10):\n";
 
 constexpr const char* kExitCodes =
     "\n"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     }
     return OutputWritten() ? kExitNormal : kExitOutputNotWritten;
   }
+  // Standard output carries the export alone.
+  if (ExportsToStandardOutput(settings)) SetConsoleStreams(nullptr, &std::clog);
   try {
     if (settings.cutParts > 0) return PrintCutPoints(settings);
     RunQuarnel();

@@ -298,7 +298,7 @@ Step RunCommand(Browser& b, char command) {
       State().lineFileChosen = true;
       return Step::Again;
     case 'D':
-      ShowLineBoards(b.ply, b.positions.data());
+      ShowLineBoards(b.ply, b.positions.data(), b.moves.data());
       return Step::Again;
     case 'R':
       return Step::Restart;

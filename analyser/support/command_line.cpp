@@ -52,7 +52,7 @@ constexpr CommandLineOption kOptions[] = {
        s.version = true;
        return true;
      }},
-    {"--player", nullptr, "NAME", "only games with NAME in the White or Black tag (any case)",
+    {"--player", nullptr, "NAME", "only games with NAME in the White or Black tag, in any case and any script",
      [](CommandLineSettings& s, const std::string& v) {
        s.filter.player = v;
        return !v.empty();
@@ -63,56 +63,61 @@ constexpr CommandLineOption kOptions[] = {
        if (v == "black") s.filter.colour = PlayerColour::Black;
        return v == "white" || v == "black";
      }},
-    {"--since", nullptr, "DATE", "only games of DATE or later (YYYY, YYYY.MM or YYYY.MM.DD)",
+    {"--since", nullptr, "DATE", "only games of DATE or later: YYYY, YYYY-MM or YYYY-MM-DD, or with dots as Date tags have them",
      [](CommandLineSettings& s, const std::string& v) { return s.filter.hasSince = ParseDate(v, s.filter.since); }},
     {"--until", nullptr, "DATE",
-     "only games of DATE or earlier; with a date filter, a game\n"
-     "                            whose date is unknown in the part compared is left out",
+     "only games of DATE or earlier; with a date filter, a game whose date is unknown in the part compared is left "
+     "out",
      [](CommandLineSettings& s, const std::string& v) { return s.filter.hasUntil = ParseDate(v, s.filter.until); }},
-    {"--min-elo", nullptr, "N", "only games where WhiteElo and BlackElo are both N or more",
+    {"--min-elo", nullptr, "N", "only games in which both ratings (WhiteElo, BlackElo) are N or more",
      [](CommandLineSettings& s, const std::string& v) {
        s.filter.minimumElo = NumberInRange(v, 99999);
        return s.filter.minimumElo > 0;
      }},
-    {"--plies", nullptr, "N", "answer the plies question: depth 1 to 1000 (default 24)",
+    {"--plies", nullptr, "N", "answer the plies question: 1 to 1000 (default 24)",
      [](CommandLineSettings& s, const std::string& v) { return (s.plies = static_cast<int16_t>(NumberInRange(v, 1000))) > 0; }},
     {"--min-games", nullptr, "N", "answer it: minimum games 1 to 1000 (default 5)",
      [](CommandLineSettings& s, const std::string& v) { return (s.minimumGames = static_cast<int16_t>(NumberInRange(v, 1000))) > 0; }},
-    {"--options", nullptr, "LETTERS", "answer it: r removes annotations, l lists looping games",
+    {"--options", nullptr, "LETTERS", "answer it: r removes annotations; l lists the games that repeat a position",
      [](CommandLineSettings& s, const std::string& v) { return (s.runOption = RunOptionOf(v)) > 0; }},
     {"--explorer", nullptr, nullptr, "browse by games: results, Elo and year of each move",
      [](CommandLineSettings& s, const std::string&) {
        s.explorer = true;
        return true;
      }},
-    {"--export-pgn", nullptr, "FILE", "write the tree to FILE as PGN with variations; no browser",
+    {"--export-pgn", nullptr, "FILE",
+     "write the tree to FILE as PGN with variations, and open no browser; - writes it to standard output, and the "
+     "run's own text then goes to standard error",
      [](CommandLineSettings& s, const std::string& v) {
        s.exportPgn = v;
        return !v.empty();
      }},
-    {"--export-tsv", nullptr, "FILE", "write the tree's moves to FILE as a tab-separated table",
+    {"--export-tsv", nullptr, "FILE", "write the tree's moves to FILE as a tab-separated table (- as for --export-pgn)",
      [](CommandLineSettings& s, const std::string& v) {
        s.exportTsv = v;
        return !v.empty();
      }},
-    {"--large", nullptr, nullptr, "large collections: no fixed tables, all cores; annotations are\n"
-     "                            removed and games that cannot be used left out and listed",
+    {"--large", nullptr, nullptr,
+     "large collections: no fixed tables, all cores; annotations are removed and games that cannot be used left out "
+     "and listed",
      [](CommandLineSettings& s, const std::string&) {
        s.large = true;
        return true;
      }},
-    {"--cut-points", nullptr, "N", "print where the games file may be cut into N parts\n"
-     "                            that read as in the whole file (offset, line); end",
+    {"--cut-points", nullptr, "N",
+     "print where the games file may be cut into N parts that read as in the whole file (offset, line); end",
      [](CommandLineSettings& s, const std::string& v) { return (s.cutParts = NumberInRange(v, 99999)) > 0; }},
-    {"--byte-range", nullptr, "FROM-TO", "with --large: read only the bytes FROM to TO (not\n"
-     "                            included) of the games file, FROM a cut point",
+    {"--byte-range", nullptr, "FROM-TO",
+     "with --large: read only the bytes FROM to TO (not included) of the games file, FROM a cut point",
      [](CommandLineSettings& s, const std::string& v) { return ParseByteRange(v, s.rangeStart, s.rangeEnd); }},
-    {"--first-line", nullptr, "N", "with --byte-range: the number of the line at FROM as\n"
-     "                            --cut-points gives it (else the lines are counted)",
+    {"--first-line", nullptr, "N",
+     "with --byte-range: the number of the line at FROM as --cut-points gives it (else the lines are counted)",
      [](CommandLineSettings& s, const std::string& v) { return ParseOffset(v, s.rangeLine) && s.rangeLine > 0; }},
 };
 
+// Where the help texts start, and the columns their lines fill at most.
 constexpr std::size_t kHelpColumn = 28;
+constexpr std::size_t kHelpWidth = 79;
 
 const CommandLineOption* FindOption(std::span<const CommandLineOption> options, std::string_view word) {
   for (const CommandLineOption& option : options) {
@@ -142,6 +147,9 @@ std::string CombinationError(const CommandLineSettings& s) {
   if (s.cutParts > 0 && s.gamesFiles.size() != 1) return "--cut-points needs the games file on the command line";
   if (!ExportsTree(s)) return "";
   if (s.runOption == 3) return "option l lists looping games and makes no tree to export";
+  if (s.exportPgn == kStandardOutputName && s.exportTsv == kStandardOutputName) {
+    return "--export-pgn and --export-tsv cannot both write to standard output";
+  }
   if (SameName(s.exportPgn, s.exportTsv)) return "--export-pgn and --export-tsv need two different files";
   if (s.gamesFiles.empty()) return "an export needs the games file on the command line";
   return "";
@@ -169,21 +177,30 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings
       optionsEnded = true;
       continue;
     }
-    const CommandLineOption* option = FindOption(options, word);
+    // "--name=value" holds its value; "--name value" has it in the next word.
+    const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+    const std::string name = word.substr(0, equals);
+    const CommandLineOption* option = FindOption(options, name);
     if (!option) {
-      error = "quarnel: unknown option " + word + SeeHelp();
+      error = "quarnel: unknown option " + name + SeeHelp();
+      return false;
+    }
+    if (!option->valueName && equals != std::string::npos) {
+      error = "quarnel: option " + name + " takes no value" + SeeHelp();
       return false;
     }
     std::string value;
-    if (option->valueName) {
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (option->valueName) {
       if (i + 1 == words.size()) {
-        error = "quarnel: option " + word + " needs a value" + SeeHelp();
+        error = "quarnel: option " + name + " needs a value" + SeeHelp();
         return false;
       }
       value = words[++i];
     }
     if (!option->apply(settings, value)) {
-      error = "quarnel: bad value for " + word + ": " + value + SeeHelp();
+      error = "quarnel: bad value for " + name + ": " + value + SeeHelp();
       return false;
     }
   }
@@ -200,6 +217,10 @@ bool AnswersRunEntry(const CommandLineSettings& s) {
 
 bool ExportsTree(const CommandLineSettings& s) { return !s.exportPgn.empty() || !s.exportTsv.empty(); }
 
+bool ExportsToStandardOutput(const CommandLineSettings& s) {
+  return s.exportPgn == kStandardOutputName || s.exportTsv == kStandardOutputName;
+}
+
 std::string OptionsHelp(std::span<const CommandLineOption> options) {
   std::string help;
   for (const CommandLineOption& option : options) {
@@ -207,7 +228,24 @@ std::string OptionsHelp(std::span<const CommandLineOption> options) {
     names += option.name;
     if (option.valueName) names += std::string(" ") + option.valueName;
     names.resize(std::max(kHelpColumn, names.size() + 2), ' ');
-    help += names + option.help + "\n";
+    // The text is wrapped at blanks, each line after the first under the first.
+    std::string line = names;
+    bool lineHasWord = false;
+    for (std::string_view text = option.help; !text.empty();) {
+      const std::size_t end = std::min(text.find_first_of(" \n"), text.size());
+      const std::string_view word = text.substr(0, end);
+      text.remove_prefix(std::min(end + 1, text.size()));
+      if (word.empty()) continue;
+      if (lineHasWord && line.size() + 1 + word.size() > kHelpWidth) {
+        help += line + "\n";
+        line.assign(kHelpColumn, ' ');
+        lineHasWord = false;
+      }
+      if (lineHasWord) line += ' ';
+      line += word;
+      lineHasWord = true;
+    }
+    help += line + "\n";
   }
   return help;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The command line: options in the usual form (-h, --help, --name value)
-// and the words that are not options, of which the games file is one.
+// The command line: options in the usual form (-h, --help, --name value,
+// --name=value) and the words that are not options, of which the games file
+// is one.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,7 +27,7 @@ struct CommandLineSettings {
   std::size_t rangeEnd = SIZE_MAX;
   int64_t rangeLine = 0;  // --first-line: the number of the line at its start; 0: counted
   int32_t cutParts = 0;  // --cut-points: where to cut the games file into so many parts; 0: a run
-  std::string exportPgn;  // empty: not asked for
+  std::string exportPgn;  // empty: not asked for; kStandardOutputName: to standard output
   std::string exportTsv;
 };
 
@@ -45,6 +46,11 @@ std::span<const CommandLineOption> CommandLineOptions();
 bool AnswersRunEntry(const CommandLineSettings& settings);
 // Whether the run writes an export and ends without the browser.
 bool ExportsTree(const CommandLineSettings& settings);
+// The export file name that stands for standard output.
+constexpr const char* kStandardOutputName = "-";
+// Whether an export goes to standard output, so that the run's own text
+// goes to standard error.
+bool ExportsToStandardOutput(const CommandLineSettings& settings);
 
 // The settings of this run, as main parsed them.
 CommandLineSettings& CommandLine();
@@ -55,5 +61,6 @@ CommandLineSettings& CommandLine();
 bool ParseCommandLine(const std::vector<std::string>& words, CommandLineSettings& settings, std::string& error,
                       std::span<const CommandLineOption> options = CommandLineOptions());
 
-// One line per option, for the usage text.
+// The options for the usage text, each help text wrapped to lines of at
+// most 79 columns.
 std::string OptionsHelp(std::span<const CommandLineOption> options = CommandLineOptions());

@@ -37,19 +37,20 @@ int32_t LastDay(int32_t month, int32_t year) {
   return kLastDays[month - 1];
 }
 
-// Reads "YYYY", "YYYY.MM" or "YYYY.MM.DD" into date; returns how many parts
-// it gives, or 0 when the text is of no such form or names no real day.
-int ReadDate(std::string_view text, TagDate& date) {
+// Reads "YYYY", "YYYY.MM" or "YYYY.MM.DD" (with another separator in place
+// of the dots) into date; returns how many parts it gives, or 0 when the
+// text is of no such form or names no real day.
+int ReadDate(std::string_view text, TagDate& date, char separator = '.') {
   int32_t parts[3] = {0, 0, 0};
   int given = 0;
   for (;;) {
-    const std::size_t dot = text.find('.');
-    parts[given] = DatePart(text.substr(0, dot), kPartForms[given]);
+    const std::size_t end = text.find(separator);
+    parts[given] = DatePart(text.substr(0, end), kPartForms[given]);
     if (parts[given] < 0) return 0;
     ++given;
-    if (dot == std::string_view::npos) break;
+    if (end == std::string_view::npos) break;
     if (given == 3) return 0;
-    text.remove_prefix(dot + 1);
+    text.remove_prefix(end + 1);
   }
   if (parts[2] > LastDay(parts[1], parts[0])) return 0;
   date = TagDate{parts[0], parts[1], parts[2]};
@@ -65,7 +66,9 @@ TagDate TagDateOf(std::string_view text) {
 
 bool ParseDate(const std::string& text, TagDate& date) {
   TagDate read;
-  const int given = ReadDate(text, read);
+  // The ISO form, "2024-03-01", or the form of the Date tags, "2024.03.01".
+  const char separator = text.find('-') != std::string::npos ? '-' : '.';
+  const int given = ReadDate(text, read, separator);
   const int32_t parts[3] = {read.year, read.month, read.day};
   if (given == 0) return false;
   for (int i = 0; i < given; ++i) {

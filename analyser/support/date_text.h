@@ -19,5 +19,6 @@ struct TagDate {
 // text is a date not known at all.
 TagDate TagDateOf(std::string_view text);
 // A date given as YYYY, YYYY.MM or YYYY.MM.DD, written as a Date tag writes
-// it, with every part known; false for anything else.
+// it, or as YYYY-MM or YYYY-MM-DD (ISO 8601), with every part known; false
+// for anything else.
 bool ParseDate(const std::string& text, TagDate& date);

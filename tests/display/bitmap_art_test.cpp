@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,58 @@ TEST(BitmapArt, PiecesAndTheirMasks) {
       EXPECT_EQ(At(mask, 0, i), kWhite);
       EXPECT_EQ(At(mask, i, kBitmapPixels - 1), kWhite);
       EXPECT_EQ(At(mask, kBitmapPixels - 1, i), kWhite);
+    }
+  }
+}
+
+// Every piece laid through its mask on either square, at sizes from the
+// bitmaps' own up: the square keeps a black frame round its colour, and
+// the piece's colour never meets the square's, the outline lies between.
+TEST(ScaledPixels, PiecesKeepTheirOutlineAtEverySize) {
+  for (int size : {32, 33, 47, 64, 75, 100}) {
+    for (int square : {DarkSquareBitmap, LightSquareBitmap}) {
+      const std::vector<uint32_t> field = ScaledPixels(Load(square), size);
+      const uint32_t fill = field[size * (size / 2) + size / 2];
+      for (int piece = 0; piece < 6; ++piece) {
+        const std::vector<uint32_t> mask = ScaledPixels(Load(PawnMaskBitmap + piece), size);
+        const std::vector<uint32_t> image = ScaledPixels(Load(BlackPawnBitmap + piece), size);
+        std::vector<uint32_t> shown(field.size());
+        int pieceArea = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+          shown[i] = (field[i] & mask[i]) | image[i];
+          pieceArea += image[i] != kBlack;
+        }
+        const std::string name = std::string(BitmapName(static_cast<BitmapId>(piece + PawnMaskBitmap))) + " at " +
+                                 std::to_string(size);
+        // The piece covers about the share of the square it does at 32.
+        EXPECT_GT(pieceArea, size * size / 10) << name;
+        for (int y = 0; y < size; ++y) {
+          for (int x = 0; x < size; ++x) {
+            const uint32_t c = shown[y * size + x];
+            const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+            if (edge) {
+              ASSERT_EQ(c, kBlack) << name << " frame at " << x << "," << y;
+            }
+            if (c == kBlack || c == fill) continue;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+              ASSERT_NE(shown[(y + dy) * size + x + dx], fill) << name << " at " << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ScaledPixels, AtThirtyTwoTheBitmapItself) {
+  const Bitmap knight = Load(WhitePawnBitmap + 1);
+  EXPECT_EQ(ScaledPixels(knight, kBitmapPixels),
+            std::vector<uint32_t>(knight.rgb, knight.rgb + kBitmapPixels * kBitmapPixels));
+  // At twice the size each pixel becomes a block of two by two.
+  const std::vector<uint32_t> twice = ScaledPixels(knight, 2 * kBitmapPixels);
+  for (int y = 0; y < 2 * kBitmapPixels; ++y) {
+    for (int x = 0; x < 2 * kBitmapPixels; ++x) {
+      ASSERT_EQ(twice[y * 2 * kBitmapPixels + x], At(knight, x / 2, y / 2)) << x << "," << y;
     }
   }
 }

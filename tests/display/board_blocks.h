@@ -1,5 +1,6 @@
 #pragma once
 // Blocks of packed boards for the view tests, built from square codes.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,6 +38,21 @@ inline std::vector<uint8_t> MakeBlock(const std::vector<SquareCodes>& boards) {
       block[kBoardBlockHeaderBytes + kBoardBytes * i + b] =
           static_cast<uint8_t>(boards[i][2 * b] << 4 | boards[i][2 * b + 1]);
     }
+  }
+  return block;
+}
+
+// The same block carrying the moves that lead to boards 1 to N, moves[i - 1]
+// to board i.
+inline std::vector<uint8_t> MakeBlockWithMoves(const std::vector<SquareCodes>& boards,
+                                               const std::vector<std::string>& moves) {
+  std::vector<uint8_t> block = MakeBlock(boards);
+  const int last = static_cast<int>(boards.size()) - 1;
+  block.resize(MoveTextOffset(last, last + 1), 0);
+  std::memcpy(block.data() + 2, kMoveTextsTag, sizeof kMoveTextsTag);
+  for (int i = 1; i <= last; ++i) {
+    const std::string& move = moves[i - 1];
+    std::memcpy(block.data() + MoveTextOffset(last, i), move.data(), std::min<std::size_t>(move.size(), kMoveTextBytes));
   }
   return block;
 }

@@ -40,11 +40,19 @@ TEST(DecodeBoard, StartingPositionBytes) {
   EXPECT_EQ(Letters(view.grid[SquareAt("h7")]), "PB");
 }
 
+// The board of the window of old, at (3, 3) with 32-pixel squares.
+constexpr SquareGeometry kOldBoard = {3, 3, 32};
+
 TEST(SquareGeometry, CornersAndColours) {
-  EXPECT_EQ(SquareLeft(1), 3);
-  EXPECT_EQ(SquareLeft(8), 227);
-  EXPECT_EQ(SquareTop(8), 3);
-  EXPECT_EQ(SquareTop(1), 227);
+  EXPECT_EQ(SquareLeft(kOldBoard, 1), 3);
+  EXPECT_EQ(SquareLeft(kOldBoard, 8), 227);
+  EXPECT_EQ(SquareTop(kOldBoard, 8), 3);
+  EXPECT_EQ(SquareTop(kOldBoard, 1), 227);
+  const SquareGeometry grown = {20, 40, 50};
+  EXPECT_EQ(SquareLeft(grown, 1), 20);
+  EXPECT_EQ(SquareLeft(grown, 8), 370);
+  EXPECT_EQ(SquareTop(grown, 8), 40);
+  EXPECT_EQ(SquareTop(grown, 1), 390);
   EXPECT_TRUE(IsDarkSquare(1, 1));    // a1
   EXPECT_FALSE(IsDarkSquare(2, 1));   // b1
   EXPECT_FALSE(IsDarkSquare(1, 8));   // a8
@@ -55,6 +63,7 @@ TEST(PaintAllSquares, BackgroundThenMaskedPieceOnEverySquare) {
   std::vector<uint8_t> block = MakeBlock({StartingCodes()});
   BoardView view;
   OpenView(view, block.data());
+  view.geometry = kOldBoard;
   PaintList paint;
   PaintAllSquares(view, paint);
   ASSERT_EQ(paint.count, 64 + 2 * 32);
@@ -81,6 +90,8 @@ struct StepCase {
   std::vector<std::pair<std::string, std::string>> moves;  // from, to; to "" empties
   std::vector<std::string> changed;                        // in scan order
   int pieces;                                              // pieces drawn afterwards
+  SquareGeometry geometry = kOldBoard;
+  int left0 = 3, top8 = 3;  // where a1's column and rank 8's row begin
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
@@ -101,6 +112,7 @@ TEST_P(StepBoardTest, RepaintsExactlyTheChangedSquares) {
   std::vector<uint8_t> block = MakeBlock({before, after});
   BoardView view;
   OpenView(view, block.data());
+  view.geometry = GetParam().geometry;
   PaintList paint;
   JumpToEnd(view, false, paint);
   StepBoard(view, 1, paint);
@@ -114,11 +126,11 @@ TEST_P(StepBoardTest, RepaintsExactlyTheChangedSquares) {
     EXPECT_EQ(view.changed[i].row, 8 - rank) << want[i];
     // Pass one inverts, pass two lays the backgrounds, in list order.
     EXPECT_EQ(paint.ops[i].kind, PaintInvert);
-    EXPECT_EQ(paint.ops[i].x, SquareLeft(file));
-    EXPECT_EQ(paint.ops[i].y, SquareTop(rank));
+    EXPECT_EQ(paint.ops[i].x, GetParam().left0 + GetParam().geometry.size * (file - 1));
+    EXPECT_EQ(paint.ops[i].y, GetParam().top8 + GetParam().geometry.size * (8 - rank));
     EXPECT_EQ(paint.ops[n + i].kind, PaintCopy);
-    EXPECT_EQ(paint.ops[n + i].x, SquareLeft(file));
-    EXPECT_EQ(paint.ops[n + i].y, SquareTop(rank));
+    EXPECT_EQ(paint.ops[n + i].x, paint.ops[i].x);
+    EXPECT_EQ(paint.ops[n + i].y, paint.ops[i].y);
   }
   int pieces = 0;
   for (int i = 2 * n; i < paint.count; ++i) pieces += paint.ops[i].kind == PaintOr;
@@ -130,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, StepBoardTest,
     testing::Values(StepCase{"Ordinary", {{"b1", "c3"}}, {"b1", "c3"}, 1},
                     StepCase{"EnPassant", {{"e5", "d6"}, {"d5", ""}}, {"d5", "e5", "d6"}, 1},
-                    StepCase{"Castling", {{"e1", "g1"}, {"h1", "f1"}}, {"e1", "f1", "g1", "h1"}, 2}),
+                    StepCase{"Castling", {{"e1", "g1"}, {"h1", "f1"}}, {"e1", "f1", "g1", "h1"}, 2},
+                    StepCase{"CastlingOnAGrownBoard", {{"e1", "g1"}, {"h1", "f1"}}, {"e1", "f1", "g1", "h1"}, 2,
+                             {40, 25, 71}, 40, 25}),
     [](const testing::TestParamInfo<StepCase>& param) { return std::string(param.param.name); });
 
 TEST(StepBoard, AtEitherEndNothingChangesOrPaints) {

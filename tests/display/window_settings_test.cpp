@@ -59,12 +59,54 @@ TEST_F(WindowSettingsTest, DefaultsWithoutFileSectionOrValidValue) {
 }
 
 TEST_F(WindowSettingsTest, SaveThenReadBack) {
-  SaveWindowPlace({123, 77});
-  EXPECT_EQ(Read(), "[Quarnel]\ntop=77\nleft=123\n");
-  SaveWindowPlace({5, 6});
+  SaveWindowPlace({123, 77}, {300, 400});
+  EXPECT_EQ(Read(), "[Quarnel]\ntop=77\nleft=123\nwidth=300\nheight=400\n");
+  SaveWindowPlace({5, 6}, {640, 720});
   WindowPlace place = ReadWindowPlace();
   EXPECT_EQ(place.left, 5);
   EXPECT_EQ(place.top, 6);
+  WindowSize size = ReadWindowSize({1, 2});
+  EXPECT_EQ(size.width, 640);
+  EXPECT_EQ(size.height, 720);
+}
+
+// A file of old holds the place alone: the size falls back, key by key.
+TEST_F(WindowSettingsTest, SizeFallsBackWhereTheFileHoldsNone) {
+  const struct {
+    const char* file;
+    int width, height;
+  } cases[] = {
+      {nullptr, 274, 318},
+      {"[Quarnel]\nleft=5\ntop=6\n", 274, 318},
+      {"[Quarnel]\nwidth=500\n", 500, 318},
+      {"[Quarnel]\nWidth=abc\nheight=99999\n", 274, 318},
+      {"[Other]\nwidth=500\nheight=600\n", 274, 318},
+  };
+  for (const auto& c : cases) {
+    std::remove(path_.c_str());
+    if (c.file) Write(c.file);
+    WindowSize size = ReadWindowSize({274, 318});
+    EXPECT_EQ(size.width, c.width) << (c.file ? c.file : "no file");
+    EXPECT_EQ(size.height, c.height) << (c.file ? c.file : "no file");
+  }
+}
+
+TEST(ClampedSize, WithinTheScreenButNeverBelowTheSmallest) {
+  const struct {
+    WindowSize size, clamped;
+  } cases[] = {
+      {{274, 318}, {274, 318}}, {{640, 500}, {640, 500}}, {{2000, 2000}, {800, 600}},
+      {{100, -5}, {274, 318}},  {{900, 100}, {800, 318}},
+  };
+  for (const auto& c : cases) {
+    WindowSize got = ClampedSize(c.size, {274, 318}, 800, 600);
+    EXPECT_EQ(got.width, c.clamped.width) << c.size.width << "x" << c.size.height;
+    EXPECT_EQ(got.height, c.clamped.height) << c.size.width << "x" << c.size.height;
+  }
+  // A screen smaller than the smallest window still gets the smallest.
+  WindowSize tiny = ClampedSize({640, 480}, {274, 318}, 200, 200);
+  EXPECT_EQ(tiny.width, 274);
+  EXPECT_EQ(tiny.height, 318);
 }
 
 TEST(ClampedPlace, KeepsTheWholeWindowOnTheScreen) {
@@ -85,9 +127,11 @@ TEST(ClampedPlace, KeepsTheWholeWindowOnTheScreen) {
 }
 
 TEST_F(WindowSettingsTest, WritingKeepsOtherLines) {
-  Write("; user settings\n[Desk]\nleft=1\n\n[Quarnel]\nTOP=3\nwidth=9\n\n[Last]\nx=1\n");
-  SaveWindowPlace({40, 30});
-  EXPECT_EQ(Read(), "; user settings\n[Desk]\nleft=1\n\n[Quarnel]\ntop=30\nwidth=9\nleft=40\n\n[Last]\nx=1\n");
+  Write("; user settings\n[Desk]\nleft=1\n\n[Quarnel]\nTOP=3\ncolour=9\nwidth=9\n\n[Last]\nx=1\n");
+  SaveWindowPlace({40, 30}, {300, 320});
+  EXPECT_EQ(Read(),
+            "; user settings\n[Desk]\nleft=1\n\n[Quarnel]\ntop=30\ncolour=9\nwidth=300\nleft=40\nheight=320\n\n"
+            "[Last]\nx=1\n");
 }
 
 TEST_F(WindowSettingsTest, CreatesTheFolderAndReportsWhatCannotBeWritten) {
@@ -127,9 +171,9 @@ TEST_F(WindowSettingsTest, ALinkIsWrittenAtItsTargetAndTheModeIsKept) {
   Write("; kept\n[Quarnel]\nleft=1\n", target);
   ASSERT_EQ(chmod(target.c_str(), 0600), 0);
   std::filesystem::create_symlink(target, path_);
-  SaveWindowPlace({40, 30});
+  SaveWindowPlace({40, 30}, {300, 320});
   EXPECT_TRUE(std::filesystem::is_symlink(path_));
-  EXPECT_EQ(Read(target), "; kept\n[Quarnel]\nleft=40\ntop=30\n");
+  EXPECT_EQ(Read(target), "; kept\n[Quarnel]\nleft=40\ntop=30\nwidth=300\nheight=320\n");
   struct stat info {};
   ASSERT_EQ(stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);

@@ -71,6 +71,17 @@ TEST(GameFilter, KeepsTheGamesEachFilterAsksFor) {
       {"colour does not match", Player("anderssen", PlayerColour::Black), game, false},
       {"Black colour matches", Player("staunton", PlayerColour::Black), game, true},
       {"tag missing", Player("x"), "[Event \"x\"]\r", false},
+      // Case is ignored in any script: UTF-8 names are folded as Unicode folds them.
+      {"Latin letters beyond ASCII", Player("ánderßen"), Tags("Ánderßen, Adolf", "b", "1851.07.14"), true},
+      {"capital sharp s", Player("STRAẞE"), Tags("a", "Straße, Jan", "2024.01.01"), true},
+      {"one letter does not become two", Player("strasse"), Tags("a", "Straße, Jan", "2024.01.01"), false},
+      {"Cyrillic", Player("таль"), Tags("ТАЛЬ, МИХАИЛ", "b", "1960.01.01"), true},
+      {"Greek, final sigma", Player("ΣΠΥΡΊΔΩΝΟΣ"), Tags("a", "Σπυρίδωνος", "1990.01.01"), true},
+      {"Armenian", Player("ՊԵՏՐՈՍՅԱՆ"), Tags("պետրոսյան, տիգրան", "b", "1963.01.01"), true},
+      {"other letters stay apart", Player("tal"), Tags("Таль", "b", "1960.01.01"), false},
+      // A name in an 8-bit code page (Latin-1 "Müller") keeps its bytes: ASCII letters fold only.
+      {"8-bit bytes as they are", Player("m\xFCller"), Tags("M\xFCller, K.", "b", "1990.01.01"), true},
+      {"8-bit capital is another byte", Player("M\xDCLLER"), Tags("M\xFCller, K.", "b", "1990.01.01"), false},
       {"since the same day", Since("1851.07.14"), game, true},
       {"since the next day", Since("1851.07.15"), game, false},
       {"since the year", Since("1851"), game, true},
@@ -141,8 +152,13 @@ TEST(GameFilter, DatesOfTheCommandLine) {
       {"2023.02.29", false}, {"1900.02.29", false}, {"2024.02.31", false}, {"2024.13.01", false},
       {"2024.??.??", false}, {"2024.??", false},   {"????", false},       {"0000", false},
       {"2024.13", false},    {"2024.01.32", false}, {"2024.00", false},    {"", false},
-      {"x", false},          {"2024..01", false},  {"2024.01.01.01", false}, {"2024-03-09", false},
-      {"12345", false},      {"24", false},
+      {"x", false},          {"2024..01", false},  {"2024.01.01.01", false}, {"12345", false},
+      {"24", false},
+      // The ISO form, with every part known and no dots among its dashes.
+      {"2024-03-09", true},  {"2024-03", true},    {"2024-02-29", true},  {"2023-02-29", false},
+      {"2024-3-9", false},   {"2024-13", false},   {"2024-03.09", false}, {"2024.03-09", false},
+      {"2024-", false},      {"-2024", false},     {"2024--03", false},   {"2024-03-09-01", false},
+      {"2024-?\?-?\?", false}, {"20240309", false},
   };
   for (const auto& [text, valid] : cases) {
     TagDate date;
@@ -152,6 +168,10 @@ TEST(GameFilter, DatesOfTheCommandLine) {
   EXPECT_EQ(date.year, 2024);
   EXPECT_EQ(date.month, 3);
   EXPECT_EQ(date.day, 0);
+  date = Date("1851-06-09");
+  EXPECT_EQ(date.year, 1851);
+  EXPECT_EQ(date.month, 6);
+  EXPECT_EQ(date.day, 9);
 }
 
 TEST(GameFilter, LoadingStoresOnlyTheGamesKeptAndCountsTheOthers) {

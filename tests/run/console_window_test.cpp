@@ -31,6 +31,30 @@ TEST(Console, ReadLineKeepsTheLimitAndDropsTheRest) {
   }
 }
 
+// The end of input comes with no echo of a line end: the prompt's line is
+// ended for it, and a line already ended gets no blank line after it.
+TEST(Console, EndOfInputEndsThePromptsLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" Plies > ", " Plies > \n"},
+      {"table\n", "table\n"},
+      {"", ""},
+  };
+  for (const auto& [prompt, shown] : cases) {
+    ConsoleCapture console;
+    EXPECT_EQ(console.Run([&] {
+      WriteText(prompt);
+      ReadLine(31);
+    }),
+              0);
+    EXPECT_EQ(console.Output(), shown) << prompt;
+    ConsoleCapture reported;
+    std::string line;
+    WriteText(prompt);
+    EXPECT_FALSE(TryReadLine(line, 31));
+    EXPECT_EQ(reported.Output(), shown) << prompt;
+  }
+}
+
 TEST(Console, WriteTextShowsControlBytesVisibly) {
   const struct {
     std::string text;

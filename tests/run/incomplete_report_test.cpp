@@ -52,7 +52,9 @@ TEST(ReportIncomplete, NoDiagnosticsEndsAtOnce) {
     SetCounters(36, 200, 24, 120);
     const Report report = RunReport(answer, "Bad move: Kxe9");
     EXPECT_EQ(report.exitCode, kExitIncomplete);
-    EXPECT_EQ(report.output, Head(36, 120, "Bad move: Kxe9")) << answer;
+    // End of input ends the prompt's line, which the echo of an answer ends otherwise.
+    const std::string lineEnd = *answer == '\0' ? "\n" : "";
+    EXPECT_EQ(report.output, Head(36, 120, "Bad move: Kxe9") + lineEnd) << answer;
   }
 }
 

@@ -119,12 +119,66 @@ TEST(CommandLine, ExplorerView) {
   CommandLineSettings none;
   ASSERT_TRUE(ParseCommandLine({"g.pgn"}, none, error));
   EXPECT_FALSE(none.explorer);
-  // Its line of the usage text fits a terminal of 80 columns.
+}
+
+// Help texts are wrapped at blanks to lines of at most 79 columns, each line
+// after the first under the first; a line break written in the text is a blank.
+TEST(CommandLine, HelpFitsATerminalOf80Columns) {
+  const CommandLineOption wrapped[] = {
+      {"--wide", nullptr, "FILE",
+       "a help text long enough to need three lines of the usage text, as the help texts of some options\n"
+       "  are, with a-word-that-is-longer-than-any-line-of-the-help-text", nullptr},
+      {"--a-name-too-long-for-the-column", nullptr, "VALUE", "short", nullptr},
+  };
+  EXPECT_EQ(OptionsHelp(wrapped),
+            "      --wide FILE           a help text long enough to need three lines of the\n"
+            "                            usage text, as the help texts of some options are,\n"
+            "                            with\n"
+            "                            a-word-that-is-longer-than-any-line-of-the-help-text\n"
+            "      --a-name-too-long-for-the-column VALUE  short\n");
   const std::string help = OptionsHelp();
-  const std::size_t at = help.find("--explorer");
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t lineStart = help.rfind('\n', at) + 1;
-  EXPECT_LE(help.find('\n', at) - lineStart, 80u) << help.substr(lineStart, help.find('\n', at) - lineStart);
+  for (std::size_t start = 0; start < help.size();) {
+    const std::size_t end = help.find('\n', start);
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+// "--name=value" gives an option its value in one word, as "--name value" does in two.
+TEST(CommandLine, ValueAfterEquals) {
+  CommandLineSettings s;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--plies=10", "--min-games=3", "--player=Tal, M.=x", "--since=1960-03",
+                                "--export-tsv=-", "--large", "g.pgn"},
+                               s, error))
+      << error;
+  EXPECT_EQ(s.plies, 10);
+  EXPECT_EQ(s.minimumGames, 3);
+  EXPECT_EQ(s.filter.player, "Tal, M.=x");  // the first "=" ends the name
+  EXPECT_EQ(s.filter.since.year, 1960);
+  EXPECT_EQ(s.filter.since.month, 3);
+  EXPECT_EQ(s.exportTsv, "-");
+  EXPECT_TRUE(ExportsToStandardOutput(s));
+  EXPECT_EQ(s.gamesFiles, Words{"g.pgn"});
+
+  const std::pair<Words, std::string> refused[] = {
+      {{"--plies="}, "quarnel: bad value for --plies:  (see quarnel --help)"},
+      {{"--plies=x"}, "quarnel: bad value for --plies: x (see quarnel --help)"},
+      {{"--help=yes"}, "quarnel: option --help takes no value (see quarnel --help)"},
+      {{"--large="}, "quarnel: option --large takes no value (see quarnel --help)"},
+      {{"--plie=3"}, "quarnel: unknown option --plie (see quarnel --help)"},
+      {{"-h=1"}, "quarnel: unknown option -h=1 (see quarnel --help)"},
+      {{"--=3"}, "quarnel: unknown option -- (see quarnel --help)"},
+  };
+  for (const auto& [words, expected] : refused) {
+    CommandLineSettings settings;
+    EXPECT_FALSE(ParseCommandLine(words, settings, error)) << words[0];
+    EXPECT_EQ(error, expected);
+  }
+  CommandLineSettings files;
+  ASSERT_TRUE(ParseCommandLine({"--", "--plies=3"}, files, error));
+  EXPECT_EQ(files.gamesFiles, Words{"--plies=3"});
+  EXPECT_EQ(files.plies, 0);
 }
 
 TEST(CommandLine, CutPointsAndByteRange) {
@@ -145,17 +199,6 @@ TEST(CommandLine, CutPointsAndByteRange) {
   EXPECT_EQ(none.rangeStart, 0u);
   EXPECT_EQ(none.rangeEnd, SIZE_MAX);
   EXPECT_EQ(none.rangeLine, 0);
-  // Their lines of the usage text fit a terminal of 80 columns.
-  const std::string help = OptionsHelp();
-  for (const char* option : {"--cut-points", "--byte-range", "--first-line"}) {
-    const std::size_t at = help.find(option);
-    ASSERT_NE(at, std::string::npos);
-    // The option's line and the line that goes on with its help.
-    const std::size_t first = help.rfind('\n', at) + 1;
-    const std::size_t second = help.find('\n', at) + 1;
-    EXPECT_LE(second - 1 - first, 80u) << help.substr(first, second - first);
-    EXPECT_LE(help.find('\n', second) - second, 80u) << help.substr(second, help.find('\n', second) - second);
-  }
 }
 
 TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
@@ -177,6 +220,8 @@ TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
        "quarnel: --export-pgn and --export-tsv need two different files (see quarnel --help)"},
       {{"--export-pgn", "out/t", "--export-tsv", "./out//x/../t", "g.pgn"},
        "quarnel: --export-pgn and --export-tsv need two different files (see quarnel --help)"},
+      {{"--export-pgn", "-", "--export-tsv=-", "g.pgn"},
+       "quarnel: --export-pgn and --export-tsv cannot both write to standard output (see quarnel --help)"},
       {{"--options", "l", "--export-pgn", "t.pgn", "g.pgn"},
        "quarnel: option l lists looping games and makes no tree to export (see quarnel --help)"},
       {{"--explorer", "--export-tsv", "t.tsv", "g.pgn"},

@@ -38,33 +38,39 @@ settings="$XDG_CONFIG_HOME/quarnel.ini"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-open_window() {  # one|game [calls]
-  "$probe" show "$@" >"$work/probe.out" 2>&1 </dev/null &
-  probe_pid=$!
+find_window() {  # sets wid
   wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^Chess Display Board$' | head -1)
   [ -n "$wid" ] || { echo "FAIL: no board window appeared"; cat "$work/probe.out"; exit 1; }
   xdotool windowfocus --sync "$wid"
 }
 
+open_window() {  # one|game|plain [calls]
+  "$probe" show "$@" >"$work/probe.out" 2>&1 </dev/null &
+  probe_pid=$!
+  find_window
+}
+
 # The window's painting follows the input a moment later: retry for a while.
-check() {  # what one|game index enabled focus
+check() {  # what one|game|plain index enabled focus caption
   local out
   for _ in $(seq 30); do
     xwd -id "$wid" -silent | convert xwd:- ppm:"$work/shot.ppm"
-    out=$("$probe" check "$work/shot.ppm" "$2" "$3" "$4" "$5") && return
+    out=$("$probe" check "$work/shot.ppm" "$2" "$3" "$4" "$5" "$6") && return
     sleep 0.1
   done
   fail "$1:"$'\n'"$out"
 }
 
+# In the smallest window the buttons lie 50 apart from (18, 292), 20 high.
 click() {  # button 0..4, repeated
   for _ in $(seq "${2:-1}"); do
-    xdotool mousemove --window "$wid" $((7 + 50 * $1 + 25)) 275 click 1
+    xdotool mousemove --window "$wid" $((18 + 50 * $1 + 25)) 302 click 1
     sleep 0.05
   done
 }
 
 place() { xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'; }
+size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
 wait_closed() {  # what
   for _ in $(seq 50); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
@@ -75,47 +81,52 @@ wait_closed() {  # what
 }
 
 saved_place() { awk -F= '/^\[/ {s = ($0 == "[Quarnel]")} s && $1 == "left" {l=$2} s && $1 == "top" {t=$2} END {print l "," t}' "$settings"; }
+saved_size() { awk -F= '/^\[/ {s = ($0 == "[Quarnel]")} s && $1 == "width" {w=$2} s && $1 == "height" {h=$2} END {print w "x" h}' "$settings"; }
 
 # Twenty plies with an en-passant capture (ply 5) and castling (plies 10, 11).
 open_window game
 [ "$(place)" = "10,1" ] || fail "without settings the window opens at $(place), not 10,1"
-check "opens on the last board" game 20 11100 2
+[ "$(size)" = "274x318" ] || fail "without settings the window opens at $(size), not 274x318"
+last="10...Nb4, White to move"
+start="Start, White to move"
+check "opens on the last board" game 20 11100 2 "$last"
 xdotool key Tab
-check "Tab skips the disabled > and >>" game 20 11100 0
+check "Tab skips the disabled > and >>" game 20 11100 0 "$last"
 xdotool key Tab Tab Tab
-check "Tab cycles back to <<" game 20 11100 0
+check "Tab cycles back to <<" game 20 11100 0 "$last"
 click 0
-check "<< shows the starting position; focus leaves a disabled button" game 0 00111 2
+check "<< shows the starting position; focus leaves a disabled button" game 0 00111 2 "$start"
 xdotool key Tab
-check "Tab from OK goes to >" game 0 00111 3
+check "Tab from OK goes to >" game 0 00111 3 "$start"
 xdotool key Tab Tab
-check "Tab skips the disabled << and <" game 0 00111 2
+check "Tab skips the disabled << and <" game 0 00111 2 "$start"
 click 3
-check "> steps to the board after 1. e4" game 1 11111 3
+check "> steps to the board after 1. e4" game 1 11111 3 "1.e4, Black to move"
 click 3 4
-check "> over the en-passant capture" game 5 11111 3
+check "> over the en-passant capture" game 5 11111 3 "3.exd6, Black to move"
 click 3 5
-check "> over Black's castling" game 10 11111 3
+check "> over Black's castling" game 10 11111 3 "5...O-O, White to move"
 click 3
-check "> over White's castling" game 11 11111 3
+check "> over White's castling" game 11 11111 3 "6.O-O, Black to move"
 click 4
-check ">> shows the last board" game 20 11100 2
+check ">> shows the last board" game 20 11100 2 "$last"
 click 1
-check "< steps back" game 19 11111 1
+check "< steps back" game 19 11111 1 "10.Qd3, Black to move"
 click 1 10
-check "< back over both castlings" game 9 11111 1
+check "< back over both castlings" game 9 11111 1 "5.Bc4, Black to move"
 click 1 5
-check "< back over the en-passant capture" game 4 11111 1
+check "< back over the en-passant capture" game 4 11111 1 "2...d5, White to move"
 xdotool windowmove --sync "$wid" 123 77
 xdotool key Return
 wait_closed "Enter on <"
 [ "$(saved_place)" = "123,77" ] || fail "settings hold $(saved_place), not 123,77"
+[ "$(saved_size)" = "274x318" ] || fail "settings hold the size $(saved_size), not 274x318"
 
 open_window one
 [ "$(place)" = "123,77" ] || fail "the window reopened at $(place), not 123,77"
-check "one board: every stepping button disabled" one 0 00100 2
+check "one board: every stepping button disabled" one 0 00100 2 "$start"
 xdotool key Tab Tab
-check "one board: Tab keeps the focus on OK" one 0 00100 2
+check "one board: Tab keeps the focus on OK" one 0 00100 2 "$start"
 xdotool windowmove --sync "$wid" 200 150
 "$probe" delete "$wid"
 wait_closed "window manager close request"
@@ -126,6 +137,41 @@ xdotool key Tab
 xdotool key KP_Enter
 wait_closed "keypad Enter on <<"
 
+# Resized, the window shows the board grown to fill it; the arrows, Home
+# and End step as the buttons do, Escape closes, and the size is kept with
+# the place. A block without moves numbers the moves alone.
+open_window plain
+# Moved first, so that the grown window lies wholly on the 800 x 600 screen.
+xdotool windowmove --sync "$wid" 40 30
+xdotool windowsize --sync "$wid" 640 560
+[ "$(size)" = "640x560" ] || fail "the window was resized to $(size), not 640x560"
+check "the board grown with the window" plain 20 11100 2 "10..., White to move"
+"$probe" lower-right "$work/shot.ppm" || fail "the lower right part of the grown window shows no board"
+xdotool key Left
+check "Left steps like <" plain 19 11111 2 "10., Black to move"
+xdotool key Home
+check "Home goes to the first board like <<" plain 0 00111 2 "$start"
+xdotool key Left
+check "Left at the first board does nothing" plain 0 00111 2 "$start"
+xdotool key Right
+check "Right steps like >" plain 1 11111 2 "1., Black to move"
+xdotool key End
+check "End goes to the last board like >>" plain 20 11100 2 "10..., White to move"
+xdotool key Escape
+wait_closed "Escape"
+[ "$(saved_place)" = "40,30" ] || fail "settings hold $(saved_place), not 40,30"
+[ "$(saved_size)" = "640x560" ] || fail "settings hold the size $(saved_size), not 640x560"
+
+open_window game
+[ "$(place),$(size)" = "40,30,640x560" ] || fail "the window reopened at $(place),$(size), not 40,30,640x560"
+check "reopened at its size" game 20 11100 2 "$last"
+xdotool key KP_Left
+check "keypad Left steps like <" game 19 11111 2 "10.Qd3, Black to move"
+xdotool windowsize --sync "$wid" 300 560
+check "narrowed: the width sets the squares" game 19 11111 2 "10.Qd3, Black to move"
+xdotool key Escape
+wait_closed "Escape on the narrowed window"
+
 # A saved place off the screen: the window opens wholly on the 800 x 600
 # screen, and that is the place saved when it closes.
 printf '[Quarnel]\nleft=-30000\ntop=30000\n' >"$settings"
@@ -134,6 +180,46 @@ open_window one
 xdotool key Return
 wait_closed "Enter on the clamped window"
 [ "$(saved_place)" = "0,282" ] || fail "settings hold $(saved_place) after the clamped window, not 0,282"
+
+# The program's blocks carry their moves: D on the line 1.e4 e5 of Morphy's
+# games names its last move, and the boards of a game that followed it name
+# the game's first move.
+caption() {  # what caption
+  local out
+  for _ in $(seq 30); do
+    xwd -id "$wid" -silent | convert xwd:- ppm:"$work/shot.ppm"
+    out=$("$probe" caption "$work/shot.ppm" "$2") && return
+    sleep 0.1
+  done
+  fail "$1:"$'\n'"$out"
+}
+window_gone() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Chess Display Board$' >/dev/null || return
+    sleep 0.1
+  done
+  fail "the program's board window did not close"
+}
+cp "$data/Morphy.pgn" "$work/games.pgn"
+mkfifo "$work/answers"
+(cd "$work" && exec timeout 60 "$quarnel" <"$work/answers" >"$work/probe.out" 2>&1) &
+probe_pid=$!
+exec 4>"$work/answers"
+printf 'games.pgn\n\n\n\nD\n' >&4
+find_window
+caption "D on the line 1.e4 e5" "1...e5, White to move"
+xdotool key Escape
+window_gone
+printf 'G\nD\n' >&4
+find_window
+xdotool key Home Right
+caption "the boards of a game of the line, one step from its start" "1.e4, Black to move"
+xdotool key Escape
+window_gone
+printf 'Q\n' >&4
+exec 4>&-
+wait "$probe_pid" || fail "the program ended with exit code $?: $(tail -5 "$work/probe.out")"
+probe_pid=
 
 # No display at all: the boards go to the console, and the call still returns 1.
 out=$(env -u DISPLAY "$probe" show one </dev/null)
