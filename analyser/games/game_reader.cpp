@@ -488,9 +488,9 @@ GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>
   return std::move(read[0]);
 }
 
-// Stretches of the mapped file are read on threads of their own. A file with
-// a Ctrl-Z that ends the input wherever it stands is read in one.
-// The bytes from the source's position to its end are read.
+// Stretches of the mapped file, from the source's position to its end, are
+// read on threads of their own. A file with a Ctrl-Z that ends the input
+// wherever it stands is read in one.
 GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
   const std::size_t begin = source.blockPos;
   const std::size_t end = source.blockEnd;
@@ -508,11 +508,10 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
   return read;
 }
 
-// Cuts of the mapped file that large mode reads as it reads the whole: each
-// stretch but the last read to its end must end at a game's end, else the
-// cut after it is dropped and the stretches read again.
-// The cuts come with the number of the line each begins, which the
-// stretches read have counted.
+// Cuts of the mapped file that large mode reads as it reads the whole, with
+// the number of the line each begins: each stretch but the last, read to
+// its end, must end at a game's end, else the cut after it is dropped and
+// the stretches read again.
 std::vector<CutPoint> VerifiedCuts(const MappedFile& file, std::size_t parts) {
   GameSource source;
   source.bytes = file.bytes;
@@ -607,6 +606,16 @@ bool StartsFromSetUpPosition(std::string_view header) {
 
 namespace {
 
+// How the store's mapped file changed while it was read; empty when it did not.
+std::string ChangeWhileRead(const GameStore& store) {
+  if (store.mapping.bytes == nullptr) return "";
+  const std::string change = FileChange(store.mapping);
+  if (change.empty()) return "";
+  std::string message = "The games file changed while it was read: " + store.fileName + " " + change;
+  CutTo(message, kMessageMax);
+  return message;
+}
+
 std::string OpenFailure(int result, const std::string& name) {
   std::string message = "I/O Result : " + ZeroPad(static_cast<int16_t>(result), 3) + " Could not open " + name;
   CutTo(message, kMessageMax);
@@ -691,15 +700,13 @@ bool FindCutPoints(const std::string& fileName, std::size_t parts, std::vector<C
     return true;  // nothing to cut
   }
   if (!MapGames(source, store)) return RefuseUnmappedFile(source, name, message);
+  store.fileName = name;
   cuts = VerifiedCuts(store.mapping, parts);
-  const std::string change = FileChange(store.mapping);
+  const std::string change = ChangeWhileRead(store);
   UnmapFile(store.mapping);
-  if (!change.empty()) {
-    message = "The games file changed while it was read: " + name + " " + change;
-    CutTo(message, kMessageMax);
-    return false;
-  }
-  return true;
+  if (change.empty()) return true;
+  message = change;
+  return false;
 }
 
 void FreeGames() {
@@ -709,15 +716,7 @@ void FreeGames() {
   UnmapFile(store.mapping);
 }
 
-std::string GamesFileChange() {
-  const GameStore& store = Games();
-  if (store.mapping.bytes == nullptr) return "";
-  const std::string change = FileChange(store.mapping);
-  if (change.empty()) return "";
-  std::string message = "The games file changed while it was read: " + store.fileName + " " + change;
-  CutTo(message, kMessageMax);
-  return message;
-}
+std::string GamesFileChange() { return ChangeWhileRead(Games()); }
 
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
   source.file = nullptr;
