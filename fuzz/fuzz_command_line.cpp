@@ -45,8 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(std::find(words.begin(), words.end(), file) != words.end(), "a games file that was not given");
   }
   if (ExportsTree(settings)) {
-    Require(!settings.gamesFiles.empty() && settings.runOption != 3, "an export that cannot be made");
-    Require(settings.exportPgn != settings.exportTsv, "both exports to one file");
+    // An opened tree takes the place of the games file.
+    Require((!settings.gamesFiles.empty() || !settings.treeFile.empty()) && settings.runOption != 3,
+            "an export that cannot be made");
+    Require(settings.exportPgn.empty() || settings.exportPgn != settings.exportTsv, "both exports to one file");
+    Require(settings.saveTree.empty() || (settings.saveTree != settings.exportPgn && settings.saveTree != settings.exportTsv),
+            "the tree file and an export to one file");
+    Require(settings.saveTree.empty() || settings.large, "a tree file saved without large mode");
+  }
+  if (!settings.treeFile.empty()) {
+    Require(settings.gamesFiles.empty() && settings.plies == 0 && settings.minimumGames == 0 && settings.saveTree.empty(),
+            "an opened tree with a games file, plies or a tree to save");
+  }
+  if (!settings.mergedTree.empty()) {
+    Require(!settings.gamesFiles.empty() && settings.plies == 0 && settings.exportPgn.empty() &&
+                settings.exportTsv.empty() && settings.treeFile.empty(),
+            "a merge without trees, or with plies, exports or an opened tree");
     Require(AnswersRunEntry(settings), "an export that waits for the plies question");
   }
   return 0;

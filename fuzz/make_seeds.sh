@@ -9,7 +9,7 @@ data=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out"/{load_games,read_modes,large_read,exports,whole_run,extract_moves,strip_annotations,apply_move_text}
-mkdir -p "$out"/{run_entry,edit_field,line_file,dialogue,command_line,settings_file}
+mkdir -p "$out"/{run_entry,edit_field,line_file,dialogue,command_line,settings_file,tree_file}
 
 for file in "$data"/*.pgn; do
   base=$(basename "$file" .pgn)
@@ -121,4 +121,12 @@ for file in '' '[Quarnel]\nleft=10\ntop=1\n' '; user settings\n[Desk]\nleft=1\n\
   for flags in '\000\001' '\003\377' '\015\200' '\047\020' '\066\177'; do
     printf "$flags$file" > "$out/settings_file/$((entry += 1))"
   done
+done
+# The tree file of the loader's chunks: as written, with a byte changed in
+# the header and in a section, and the same with the checksums written again.
+for file in "$out"/load_games/*-0; do
+  base=$(basename "$file")
+  { printf '\030\000'; cat "$file"; } > "$out/tree_file/$base"
+  { printf '\030\001\010\000\000\000\002'; cat "$file"; } > "$out/tree_file/$base-version"
+  { printf '\030\021\000\040\000\000\377'; cat "$file"; } > "$out/tree_file/$base-sealed"
 done

@@ -9,7 +9,8 @@
 #   exit_code       expected exit code (default 0)
 #   expected_stderr the whole error output (optional; otherwise not compared)
 #   args            command-line parameters, one per line (optional)
-#   setup           bash run in the work folder first; $DATA is tests/data (optional)
+#   setup           bash run in the work folder first; $DATA is tests/data, $QUARNEL
+#                   the program (optional)
 #   expected_files/ files that must exist afterwards with exactly these bytes (optional)
 #   absent          names (or patterns) that must not exist afterwards, one per line (optional)
 # The work folder's path appears as <work> in the expected outputs.
@@ -19,7 +20,8 @@ set -u
 program=$1
 case_dir=$(cd "$2" && pwd)
 DATA=$(cd "$(dirname "$0")/data" && pwd)
-export DATA
+QUARNEL=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+export DATA QUARNEL
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

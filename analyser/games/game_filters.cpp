@@ -122,10 +122,6 @@ GameFacts FactsOf(std::string_view tags) {
   return facts;
 }
 
-bool FilterIsSet(const GameFilter& filter) {
-  return !filter.player.empty() || filter.hasSince || filter.hasUntil || filter.minimumElo > 0;
-}
-
 bool PassesFilter(const GameFilter& filter, std::string_view tags) {
   if (!PlayerPasses(filter, tags) || !DatesPass(filter, tags)) return false;
   if (filter.minimumElo <= 0) return true;

@@ -19,7 +19,10 @@ struct GameFilter {
   int32_t minimumElo = 0;  // 0: no limit
 };
 
-bool FilterIsSet(const GameFilter& filter);
+// In the header: the command line, below the games, asks it too.
+inline bool FilterIsSet(const GameFilter& filter) {
+  return !filter.player.empty() || filter.hasSince || filter.hasUntil || filter.minimumElo > 0;
+}
 // Whether a game with these tag lines (the game text before its moves, lines
 // separated by CR or LF) passes every filter that is set.
 bool PassesFilter(const GameFilter& filter, std::string_view tags);

@@ -714,9 +714,15 @@ void FreeGames() {
   GameEntries().swap(store.entries);
   store.count = 0;
   UnmapFile(store.mapping);
+  store.sources.clear();
+  store.sourceProblem.clear();
 }
 
-std::string GamesFileChange() { return ChangeWhileRead(Games()); }
+std::string GamesFileChange() {
+  const GameStore& store = Games();
+  if (!store.sourceProblem.empty()) return store.sourceProblem;
+  return ChangeWhileRead(store);
+}
 
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
   source.file = nullptr;
@@ -753,6 +759,7 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
 
 const GameEntry& GameWithText(int g) {
   GameEntry& game = GameAt(g);
+  if (!Games().sources.empty() && !MapSourceOf(game)) return game;
   if (Games().mapping.bytes == nullptr) return game;
   static GameSource source;
   static GameEntry withText;

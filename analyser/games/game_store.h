@@ -40,6 +40,7 @@ struct GameEntry {
   uint64_t viewLength = 0;
   int64_t line = 0;
   int64_t fileNumber = 0;
+  uint32_t source = 0;  // of an opened tree's games: the games file it is in
 };
 
 // Why a game was left out when games that cannot be used are skipped.
@@ -68,6 +69,14 @@ const char* LeftOutCauseText(LeftOutCause cause);
 // A million games take tens of megabytes of entries: they are kept in huge pages.
 using GameEntries = std::vector<GameEntry, HugePageAllocator<GameEntry>>;
 
+// A games file as a tree file names it: the views of its games are
+// offsets into it, and hold only while it is as it was.
+struct GamesFileIdentity {
+  std::string name;
+  uint64_t size = 0;
+  timespec modified{};
+};
+
 struct GameStore {
   GameEntries entries;  // MaxGames slots while loaded
   int32_t count = 0;
@@ -88,6 +97,13 @@ struct GameStore {
   std::string fileName;
   MappedFile mapping;
   LeftOutGames leftOut;
+  // The games files of the games of an opened tree file (GameEntry::source);
+  // empty after a load. Each is mapped when a game of it is asked for.
+  std::vector<GamesFileIdentity> sources;
+  std::size_t mappedSource = 0;
+  // Why the games file last asked for is not there as it was saved; empty
+  // when it is.
+  std::string sourceProblem;
 };
 
 // The one store of the run.
@@ -101,7 +117,18 @@ const GameEntry& GameWithText(int g);
 // Why the games can no longer be read from the mapped file: "The games
 // file changed while it was read: NAME shrank from 2514 to 0 bytes" (at most
 // 255 characters); empty while the file is as it was loaded, or not mapped.
+// For an opened tree, the sourceProblem of the last game asked for.
 std::string GamesFileChange();
+
+// The games file loaded, as a tree file names it.
+GamesFileIdentity LoadedGamesFile();
+// Maps the games file of game (of an opened tree) where it is not mapped;
+// false, with the reason in sourceProblem, when it is missing or no longer
+// as the tree file names it.
+bool MapSourceOf(const GameEntry& game);
+// Whether every games file of an opened tree is as the tree file names it;
+// false, with the first problem in sourceProblem, when one is not.
+bool SourcesAsSaved();
 
 // Reads the named file into the store. On failure returns false with the
 // reason in message (at most 255 characters); message is untouched otherwise.
@@ -119,7 +146,8 @@ struct CutPoint {
 // file: the cuts, ascending. False, with the reason in message as LoadGames
 // gives it, when the file cannot be read.
 bool FindCutPoints(const std::string& name, std::size_t parts, std::vector<CutPoint>& cuts, std::string& message);
-// Releases every text, the table and the mapping; count becomes 0. The
+// Releases every text, the table, the mapping and the games files of an
+// opened tree; count becomes 0. The
 // games left out stay, for the report of a load that kept none.
 void FreeGames();
 

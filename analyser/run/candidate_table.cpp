@@ -37,9 +37,10 @@ void GatherCandidates(int32_t node, Candidates& list) {
     c.toOrder = transition.toOrder;
     c.destination = transition.to;
     c.moveText = MoveTextOf(transitions, transition);
-    c.whiteWins = reached.whiteWins;
-    c.draws = reached.draws;
-    c.blackWins = reached.blackWins;
+    const PathTally& paths = ratings.paths[transition.to];
+    c.whiteWins = paths.whiteWins;
+    c.draws = paths.draws;
+    c.blackWins = paths.blackWins;
     c.occurrences = reached.occurrences;
     c.firstGame = reached.firstGame;
     c.rating = ratings.entries[transition.to].rating;

@@ -17,10 +17,11 @@
 #include "support/file_services.h"
 #include "tree/game_arrivals.h"
 #include "tree/tree_counts.h"
+#include "tree/tree_file.h"
 
 namespace {
 
-enum ExportKind { Pgn, Tsv };
+enum ExportKind { Pgn, Tsv, Tree };
 
 struct Export {
   std::string name;  // absolute; empty when not asked for
@@ -28,8 +29,8 @@ struct Export {
   ReplacedFile file;
 };
 
-std::array<Export, 2>& Exports() {
-  static std::array<Export, 2> exports;
+std::array<Export, 3>& Exports() {
+  static std::array<Export, 3> exports;
   return exports;
 }
 
@@ -89,13 +90,14 @@ void ReportWritten(const char* what, const std::string& name, const ExportCounts
 
 void OpenExports() {
   const CommandLineSettings& given = CommandLine();
-  const std::string asked[2] = {given.exportPgn, given.exportTsv};
-  if (asked[Pgn].empty() && asked[Tsv].empty()) return;
+  const std::string asked[3] = {given.exportPgn, given.exportTsv,
+                                given.mergedTree.empty() ? given.saveTree : given.mergedTree};
+  if (!ExportsTree(given)) return;
   Exports();  // made before the handler, so that it outlives it
   std::atexit(AbandonUnfinished);
-  for (int kind : {Pgn, Tsv}) {
+  for (int kind : {Pgn, Tsv, Tree}) {
     Export& e = Exports()[kind];
-    e.toStandardOutput = asked[kind] == kStandardOutputName;
+    e.toStandardOutput = kind != Tree && asked[kind] == kStandardOutputName;
     if (e.toStandardOutput) {
       e.name = "standard output";
     } else if (!asked[kind].empty()) {
@@ -113,8 +115,19 @@ void OpenExports() {
 }
 
 void WriteExports() {
+  // The tree file holds the log of arrivals as the games made it, before
+  // the walks group it.
+  if (Export& e = Exports()[Tree]; !e.name.empty()) {
+    std::string reason;
+    if (!WriteTreeFile(e.file.file, TreeSettings{Settings().plies, Settings().minimumGames}, reason) ||
+        !FinishReplacedFile(e.file, reason)) {
+      FailExport(e.name, reason);
+    }
+    WriteText(" Tree file written to " + e.name);
+    EndLine();
+  }
   // The walks ask for the games of every position they write.
-  GroupArrivals(Arrivals(), Counts().uniquePositions);
+  if (!Exports()[Pgn].name.empty() || !Exports()[Tsv].name.empty()) GroupArrivals(Arrivals(), Counts().uniquePositions);
   for (int kind : {Pgn, Tsv}) {
     Export& e = Exports()[kind];
     if (e.name.empty()) continue;

@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: quarnel [OPTION]... [GAMES-FILE]\n"
+    "       quarnel [OPTION]... --tree TREE-FILE\n"
+    "       quarnel [--min-games N] --merge-trees OUT TREE-FILE...\n"
     "\n"
     "Quarnel reads a file of chess games in algebraic notation, builds the\n"
     "opening tree of the collection and lets you walk it move by move.\n"
@@ -29,8 +31,10 @@ constexpr const char* kUsage =
 constexpr const char* kExitCodes =
     "\n"
     "Exit codes: 0 after a normal end, a quit or closed input;\n"
-    "            1 when the games file cannot be loaded, or changed while read;\n"
-    "            2 after an unknown option or a bad option value;\n"
+    "            1 when the games file or a tree file cannot be loaded, or changed\n"
+    "              while read;\n"
+    "            2 after an unknown option or a bad option value, or for tree\n"
+    "              files of different plies to merge;\n"
     "            3 when processing is incomplete (a bad move, a full table);\n"
     "            4 after a terminating error;\n"
     "            5 when an export file cannot be written;\n"

@@ -21,6 +21,7 @@
 #include "tree/transition_table.h"
 #include "tree/tree_building.h"
 #include "tree/tree_counts.h"
+#include "tree/tree_file.h"
 
 void PrepareTables() {
   PreparePositions(Positions());
@@ -186,6 +187,10 @@ void ReplayGames() {
   EndIfGamesFileChanged();
   Check(stop);
   if (views) Games().count = state.gamesProcessed;
+  ReportGamesEntered();
+}
+
+void ReportGamesEntered() {
   if (Counts().unknownResultsSeen) {
     Beep();
     EndLine();
@@ -212,7 +217,10 @@ void PrintSummary() {
   if (FilterIsSet(Games().filter)) WriteSummaryLine(" Left Out by Filters    : ", Games().filteredOut);
   WriteSummaryLine(" Total Positions        : ", Counts().uniquePositions);
   WriteSummaryLine(" Total Unique Moves     : ", Counts().uniqueTextMoves);
-  WriteSummaryLine(" Total Move Transitions : ", Counts().transitions);
+  // The transitions as the games made them, those cycle handling deleted
+  // from an opened tree among them.
+  WriteSummaryLine(" Total Move Transitions : ",
+                   Counts().transitions + static_cast<int64_t>(Cycles().deleted.size()));
   EndLine();
   WriteText(" Beginning Analysis...");
 }
@@ -220,6 +228,12 @@ void PrintSummary() {
 void AnalyseTree() {
   CycleState& cycles = Cycles();
   DetectCycles(cycles, Positions(), Transitions(), Counts().transitions);
+  ReportAnalysis();
+  BackSolve(Positions(), Transitions(), Counts().transitions, Settings().minimumGames, Ratings());
+}
+
+void ReportAnalysis() {
+  CycleState& cycles = Cycles();
   if (cycles.count > 0) ListRepeatingPositions(cycles, Positions());
   if (cycles.aborted) EndProgram(kExitTerminated, true);
   Beep();
@@ -228,7 +242,6 @@ void AnalyseTree() {
   EndLine();
   EndLine();
   if (!ExportsTree(CommandLine())) WriteText("  At any time, enter H for HELP");
-  BackSolve(Positions(), Transitions(), Counts().transitions, Settings().minimumGames, Ratings());
 }
 
 void ScanLoopingGames() {
@@ -241,4 +254,6 @@ void ReleaseTables() {
   ReleaseTransitions(Transitions());
   ReleaseRatings(Ratings());
   ReleasePositions(Positions());
+  ClearCycleState(Cycles());
+  CloseTreeFile();
 }

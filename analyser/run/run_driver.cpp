@@ -28,7 +28,9 @@ void Enter(const char* phase) { phaseUnderWay = phase; }
 
 void StartUp() {
   SetReportSink(&ConsoleReports());
-  if (CommandLine().large) Limits() = kLargeLimits;
+  // A tree file holds a tree of large mode.
+  const CommandLineSettings& given = CommandLine();
+  if (given.large || !given.treeFile.empty() || !given.mergedTree.empty()) Limits() = kLargeLimits;
   SetConsoleGeometry();
   CreateErrorReporter();
   CreatePositionModel();
@@ -72,11 +74,8 @@ void ApplyRunOption() {
   CloseAndEnd();
 }
 
-}  // namespace
-
-void RunQuarnel() {
-  Enter("Start-up");
-  StartUp();
+// A build: the games file is read, replayed and analysed.
+void BuildTree() {
   RunStartupDialogue();
   OpenExports();
   Enter("Loading");
@@ -89,6 +88,44 @@ void RunQuarnel() {
   Enter("Analysis");
   PrintSummary();
   AnalyseTree();
+}
+
+// An opened tree tells what its build told after the replay.
+void ReopenTree() {
+  ShowBanner();
+  Enter("Loading");
+  OpenTree();
+  OpenExports();
+  Enter("Analysis");
+  ReportGamesEntered();
+  PrintSummary();
+  RetellRestarts(Cycles());
+  ReportAnalysis();
+}
+
+// A merge: the tables are filled from the tree files and analysed again.
+void MergeTreeFiles() {
+  ShowBanner();
+  OpenExports();
+  Enter("Merge");
+  MergeTrees();
+  Enter("Analysis");
+  PrintSummary();
+  AnalyseTree();
+}
+
+}  // namespace
+
+void RunQuarnel() {
+  Enter("Start-up");
+  StartUp();
+  if (!CommandLine().mergedTree.empty()) {
+    MergeTreeFiles();
+  } else if (!CommandLine().treeFile.empty()) {
+    ReopenTree();
+  } else {
+    BuildTree();
+  }
   const bool exporting = ExportsTree(CommandLine());
   if (exporting) {
     Enter("Export");

@@ -15,6 +15,8 @@ bool TellIfGamesFileChanged();
 void PrepareTables();
 // Replays every game to the plies setting, entering positions and moves.
 void ReplayGames();
+// The unknown-results line and the games left out, as after the replay.
+void ReportGamesEntered();
 // End-marker position, position index, end transitions and the sort.
 void CompleteTables();
 // The four-line summary and " Beginning Analysis...".
@@ -22,6 +24,16 @@ void PrintSummary();
 // Cycle handling, the repeating-positions list, " Analysis complete" and
 // back-solving. Ends the program (window kept open) when cycle handling gives up.
 void AnalyseTree();
+// The repeating-positions list, " Analysis complete" and the help line.
+// Ends the program (window kept open) when cycle handling gave up.
+void ReportAnalysis();
+// Opens the tree file of the command line in place of a build: its tables,
+// games and settings become the run's. A file that cannot be read ends the
+// run (exit 1) with the reason.
+void OpenTree();
+// Fills the tables with the trees of the tree files of the command line,
+// merged, in place of a replay; trees of other plies end the run (exit 2).
+void MergeTrees();
 // Option l: the looping-game scan in place of the analysis.
 void ScanLoopingGames();
 // Creates the files of the exports asked for on the command line; a folder

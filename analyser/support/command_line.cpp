@@ -97,6 +97,23 @@ constexpr CommandLineOption kOptions[] = {
        s.exportTsv = v;
        return !v.empty();
      }},
+    {"--save-tree", nullptr, "FILE", "with --large: write the analysed tree to FILE; no browser",
+     [](CommandLineSettings& s, const std::string& v) {
+       s.saveTree = v;
+       return !v.empty();
+     }},
+    {"--tree", nullptr, "FILE", "open the tree FILE saved by --save-tree in place of a games file",
+     [](CommandLineSettings& s, const std::string& v) {
+       s.treeFile = v;
+       return !v.empty();
+     }},
+    {"--merge-trees", nullptr, "OUT",
+     "write to OUT the tree of the games of the tree files named after it, in turn, as one run over their games "
+     "files gives",
+     [](CommandLineSettings& s, const std::string& v) {
+       s.mergedTree = v;
+       return !v.empty();
+     }},
     {"--large", nullptr, nullptr,
      "large collections: no fixed tables, all cores; annotations are removed and games that cannot be used left out "
      "and listed",
@@ -128,16 +145,41 @@ const CommandLineOption* FindOption(std::span<const CommandLineOption> options, 
 
 std::string SeeHelp() { return " (see quarnel --help)"; }
 
-// Whether two names lead to one file as written: "t.pgn" and "./t.pgn" do.
+// Whether two names lead to one file as written: "t.pgn" and "./t.pgn" do;
+// a name not given leads to none.
 bool SameName(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
   const auto normal = [](const std::string& name) {
     return std::filesystem::path(AbsoluteName(name)).lexically_normal();
   };
   return normal(a) == normal(b);
 }
 
+// A tree opened or merged brings its plies, filters and options with it.
+bool AsksForABuild(const CommandLineSettings& s) {
+  return s.plies > 0 || s.runOption > 0 || FilterIsSet(s.filter);
+}
+
+std::string TreeCombinationError(const CommandLineSettings& s) {
+  if (!s.mergedTree.empty()) {
+    if (!s.treeFile.empty() || !s.saveTree.empty() || !s.exportPgn.empty() || !s.exportTsv.empty() || s.explorer) {
+      return "--merge-trees writes a tree file and nothing else";
+    }
+    if (AsksForABuild(s)) return "--merge-trees takes the plies and filters of its tree files";
+    if (s.gamesFiles.empty()) return "--merge-trees needs the tree files to merge";
+    return "";
+  }
+  if (s.treeFile.empty()) return "";
+  if (!s.saveTree.empty()) return "--save-tree writes the tree of a build, not of an opened tree";
+  if (AsksForABuild(s) || s.minimumGames > 0) return "--tree takes the plies, minimum games and filters of its tree";
+  if (!s.gamesFiles.empty()) return "--tree takes the place of the games file";
+  return "";
+}
+
 // Options that cannot go together; empty when they all can.
 std::string CombinationError(const CommandLineSettings& s) {
+  if (std::string trees = TreeCombinationError(s); !trees.empty()) return trees;
+  if (!s.saveTree.empty() && !s.large) return "--save-tree needs --large";
   if (s.filter.colour != PlayerColour::Either && s.filter.player.empty()) return "--color needs --player";
   if (s.explorer && (ExportsTree(s) || s.runOption == 3)) {
     return "--explorer is a view of the browser, which an export or option l does not open";
@@ -151,7 +193,13 @@ std::string CombinationError(const CommandLineSettings& s) {
     return "--export-pgn and --export-tsv cannot both write to standard output";
   }
   if (SameName(s.exportPgn, s.exportTsv)) return "--export-pgn and --export-tsv need two different files";
-  if (s.gamesFiles.empty()) return "an export needs the games file on the command line";
+  if (s.saveTree == kStandardOutputName || s.mergedTree == kStandardOutputName) {
+    return "a tree file is mapped when it is opened: it cannot be written to standard output";
+  }
+  for (const std::string* other : {&s.exportPgn, &s.exportTsv}) {
+    if (!s.saveTree.empty() && SameName(s.saveTree, *other)) return "--save-tree and an export need two different files";
+  }
+  if (s.gamesFiles.empty() && s.treeFile.empty()) return "an export needs the games file on the command line";
   return "";
 }
 
@@ -215,7 +263,9 @@ bool AnswersRunEntry(const CommandLineSettings& s) {
   return s.plies > 0 || s.minimumGames > 0 || s.runOption > 0 || ExportsTree(s);
 }
 
-bool ExportsTree(const CommandLineSettings& s) { return !s.exportPgn.empty() || !s.exportTsv.empty(); }
+bool ExportsTree(const CommandLineSettings& s) {
+  return !s.exportPgn.empty() || !s.exportTsv.empty() || !s.saveTree.empty() || !s.mergedTree.empty();
+}
 
 bool ExportsToStandardOutput(const CommandLineSettings& s) {
   return s.exportPgn == kStandardOutputName || s.exportTsv == kStandardOutputName;

@@ -29,6 +29,9 @@ struct CommandLineSettings {
   int32_t cutParts = 0;  // --cut-points: where to cut the games file into so many parts; 0: a run
   std::string exportPgn;  // empty: not asked for; kStandardOutputName: to standard output
   std::string exportTsv;
+  std::string saveTree;     // the analysed tree is written there
+  std::string treeFile;     // an opened tree in place of the games file
+  std::string mergedTree;   // the tree of the games of the tree files given
 };
 
 struct CommandLineOption {
@@ -44,7 +47,8 @@ struct CommandLineOption {
 std::span<const CommandLineOption> CommandLineOptions();
 // Whether the command line answers the plies question.
 bool AnswersRunEntry(const CommandLineSettings& settings);
-// Whether the run writes an export and ends without the browser.
+// Whether the run writes an export (the tree file is one) and ends without
+// the browser.
 bool ExportsTree(const CommandLineSettings& settings);
 // The export file name that stands for standard output.
 constexpr const char* kStandardOutputName = "-";

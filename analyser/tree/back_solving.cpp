@@ -13,8 +13,8 @@ RatingTable& Ratings() {
 }
 
 void ReleaseRatings(RatingTable& ratings) {
-  ratings.entries.clear();
-  ratings.entries.shrink_to_fit();
+  ratings.entries.Release();
+  ratings.paths.Release();
 }
 
 double RatePosition(int64_t whiteWins, int64_t draws, int64_t blackWins, int16_t minimumGames) {
@@ -52,13 +52,8 @@ double Combine(int32_t depth, double current, double offered) {
 
 namespace {
 
-// The results of a position, apart from its record: the walks below touch
-// these and not the whole records.
-struct Tally {
-  int64_t whiteWins;
-  int64_t draws;
-  int64_t blackWins;
-};
+using Tally = PathTally;
+using Tallies = decltype(RatingTable::paths);
 
 // Settles the positions of order numbers [lowest, highest] on every core,
 // in the order the walk takes them. Blocks of numbers are handed out in
@@ -114,11 +109,11 @@ int64_t GamesThrough(const Tally& r) { return r.whiteWins + r.draws + r.blackWin
 // The transitions one at a time, as the walks take them: results from the
 // last from-order group back, then depths up from the first, then ratings
 // back again.
-void WalkTransitions(PositionTable& positions, const TransitionTable& transitions, ParallelTable<Tally>& tallies,
+void WalkTransitions(PositionTable& positions, const TransitionTable& transitions, Tallies& tallies,
                      int16_t minimumGames, RatingTable& ratings) {
-  const std::vector<Transition>& records = transitions.records;
-  const ParallelTable<int32_t>& walk = transitions.byFromOrder;
-  std::vector<PositionIndexEntry>& index = positions.index;
+  const auto& records = transitions.records;
+  const auto& walk = transitions.byFromOrder;
+  auto& index = positions.index;
   for (std::size_t s = walk.size(); s-- > 0;) {
     Tally& a = tallies[records[walk[s]].from];
     const Tally& b = tallies[records[walk[s]].to];
@@ -159,10 +154,10 @@ void WalkTransitions(PositionTable& positions, const TransitionTable& transition
 // last the walk up would have written; its results and rating from those
 // it leads to, taken in the order of the walks back.
 void SettlePositions(PositionTable& positions, const TransitionTable& transitions, int32_t count,
-                     const ParallelTable<int32_t>& byOrder, ParallelTable<Tally>& tallies, int16_t minimumGames,
+                     const ParallelTable<int32_t>& byOrder, Tallies& tallies, int16_t minimumGames,
                      RatingTable& ratings) {
-  const std::vector<Transition>& records = transitions.records;
-  std::vector<PositionIndexEntry>& index = positions.index;
+  const auto& records = transitions.records;
+  auto& index = positions.index;
   const auto entries = tallies.size();
   const auto highest = static_cast<int32_t>(entries - 1);
   // The highest order number of the positions leading to k; 0 where none does.
@@ -234,15 +229,18 @@ void SettlePositions(PositionTable& positions, const TransitionTable& transition
 
 void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t count, int16_t minimumGames,
                RatingTable& ratings) {
-  const std::vector<Transition>& records = transitions.records;
-  const std::vector<PositionIndexEntry>& index = positions.index;
+  const auto& records = transitions.records;
+  const auto& index = positions.index;
   const int32_t positionCount = static_cast<int32_t>(index.size() - 1);
   const auto entries = static_cast<std::size_t>(positionCount) + 1;
   IndexMovesByOrder(transitions, count);
 
   // The position with order number o at o, and the results of each.
   ParallelTable<int32_t> byOrder = FilledTable<int32_t>(entries, 0);
-  ParallelTable<Tally> tallies(entries);
+  // The walks below touch the tallies and not the whole records.
+  ratings.paths = ParallelTable<Tally>(entries);
+  Tallies& tallies = ratings.paths;
+  tallies[0] = Tally{0, 0, 0};
   std::atomic<bool> climbing = static_cast<int64_t>(transitions.byFromOrder.size()) == count;
   ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) {
@@ -268,10 +266,6 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
 
   ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
     for (int64_t k = first; k < last; ++k) {
-      PositionRecord& r = positions.records[k - 1];
-      r.whiteWins = tallies[k].whiteWins;
-      r.draws = tallies[k].draws;
-      r.blackWins = tallies[k].blackWins;
       if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
     }
   });

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,8 @@ struct WorkAreas {
 
 enum class Outcome { Success, Aborted, Stuck };
 
+constexpr const char* kRestartText = "\n One or more games with repeated moves--restarting Analysis\n";
+
 int64_t EdgeCapacity(int64_t transitions) { return (transitions * 131 + 65) / 130 + 15; }
 
 void CheckArea(const TableLimits& limits, int64_t bytes) {
@@ -141,21 +144,25 @@ void MarkDeleted(Transition& t) {
   t.to = kDeleted;
 }
 
+// The deleted transitions as they were, in one order whatever the threads.
+bool ByNumbers(const Transition& a, const Transition& b) { return a.from != b.from ? a.from < b.from : a.to < b.to; }
+
 // The transitions of the table as one attempt's cycle analysis sees them:
 // sorted by from-position, with deletions marked in place. A scan from the
 // first record stops at a from above the one sought, and so at the first
 // deleted record; blockStart and firstDeleted give the same records
 // without scanning from the start every time.
 struct TransitionScan {
-  std::vector<Transition>& records;
+  MappableTable<Transition>& records;
+  MappableTable<Transition>& deleted;  // what Delete took out, as it was
   int count;
   ParallelTable<int> blockStart;  // first record with from >= x, for x = 0..P+1
   int firstDeleted;
 
   // The records are sorted by from, so the first with from >= x is where
   // from passes x; each record sets the x its from passes.
-  TransitionScan(std::vector<Transition>& table, int n, int positions)
-      : records(table), count(n), blockStart(positions + 3), firstDeleted(n + 1) {
+  TransitionScan(MappableTable<Transition>& table, MappableTable<Transition>& taken, int n, int positions)
+      : records(table), deleted(taken), count(n), blockStart(positions + 3), firstDeleted(n + 1) {
     const int32_t beyond = positions + 2;
     const auto fromAt = [&](int64_t t) { return t > n ? beyond : std::clamp(records[t].from, 0, beyond); };
     ForEachRange(1, n + 2, [&](int64_t first, int64_t last) {
@@ -173,6 +180,7 @@ struct TransitionScan {
     return std::min(end, firstDeleted);
   }
   void Delete(int t) {
+    if (records[t].from != kDeleted) deleted.push_back(records[t]);
     MarkDeleted(records[t]);
     firstDeleted = std::min(firstDeleted, t);
   }
@@ -325,16 +333,21 @@ void DeleteDeadEnds(TransitionScan& scan, int32_t endMarker) {
       }
     }
   });
+  std::mutex taking;
   ForEachRange(1, scan.count + 1, [&](int64_t first, int64_t last) {
     int lowest = scan.count + 1;
+    std::vector<Transition> taken;
     for (int64_t i = first; i < last; ++i) {
       const int32_t to = scan.records[i].to;
       if (to == kDeleted || to == endMarker) continue;
       if (to >= 1 && to <= positions + 1 && leadsOn[to] != 0) continue;
+      taken.push_back(scan.records[i]);
       MarkDeleted(scan.records[i]);
       lowest = std::min(lowest, static_cast<int>(i));
     }
     LowerTo(scan.firstDeleted, lowest);
+    const std::lock_guard<std::mutex> hold(taking);
+    for (const Transition& t : taken) scan.deleted.push_back(t);
   });
 }
 
@@ -474,7 +487,7 @@ std::vector<int32_t> NumberChain(const WorkAreas& areas) {
 // that still has several incoming edges left, then the dead ends.
 void SearchRepetitions(CycleState& state, const TableLimits& limits, const WorkAreas& areas, int remaining,
                        TransitionTable& transitions, int n, int32_t positions) {
-  TransitionScan scan(transitions.records, n, positions);
+  TransitionScan scan(transitions.records, state.deleted, n, positions);
   int32_t previous = -1;
   for (int q = 0; q < remaining; ++q) {
     const int32_t t = areas.work[q].to;
@@ -551,8 +564,8 @@ Outcome RunChainAttempt(CycleState& state, PositionTable& positionTable, Transit
 // broken at once.
 Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, TransitionTable& transitions, int n) {
   const int32_t positions = static_cast<int32_t>(positionTable.index.size() - 1);
-  const std::vector<Transition>& records = transitions.records;
-  TransitionScan scan(transitions.records, n, positions);
+  const auto& records = transitions.records;
+  TransitionScan scan(transitions.records, state.deleted, n, positions);
   // The passes below read where the transitions lead and nothing else, so
   // they read it from a table of that alone.
   ParallelTable<int32_t> tos(static_cast<std::size_t>(n) + 1);
@@ -666,7 +679,7 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
 void AnnounceRestart(const TableLimits& limits, int attempt) {
   ReportSink& report = Reports();
   report.Alert();
-  report.Text("\n One or more games with repeated moves--restarting Analysis\n");
+  report.Text(kRestartText);
   if (attempt <= 2 || attempt > limits.boundedSearches) return;
   report.Text("\n");
   report.Pause(" Press enter to try again...");
@@ -676,7 +689,8 @@ void AnnounceRestart(const TableLimits& limits, int attempt) {
 // The restart after a stuck attempt: the table is sorted by numbers but for
 // the deletions, which only marked records, so moving the others up, in
 // their order, sorts it; count drops the deleted.
-void Restart(const TableLimits& limits, int attempt, TransitionTable& transitions, int32_t& count) {
+void Restart(CycleState& state, const TableLimits& limits, int attempt, TransitionTable& transitions, int32_t& count) {
+  ++state.restarts;
   AnnounceRestart(limits, attempt);
   transitions.order = SortOrder::ByNumbers;
   auto first = transitions.records.begin() + 1;
@@ -694,10 +708,10 @@ void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& 
   // break every repetition at once; breaking them before it saves the
   // walk of an attempt bound to be stuck.
   if (count > kDefaultLimits.transitions) {
-    TransitionScan scan(transitions.records, count, nodes);
+    TransitionScan scan(transitions.records, state.deleted, count, nodes);
     if (BreakEveryRepetition(state, limits, scan, nodes)) {
       DeleteDeadEnds(scan, nodes);
-      Restart(limits, attempt++, transitions, count);
+      Restart(state, limits, attempt++, transitions, count);
     }
   }
   for (; attempt <= kMaxAttempts; ++attempt) {
@@ -708,7 +722,15 @@ void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& 
     const bool searchChains = attempt <= limits.boundedSearches && count <= kDefaultLimits.transitions;
     const Outcome outcome = searchChains ? RunChainAttempt(state, positions, transitions, count)
                                          : RunOrderingAttempt(state, positions, transitions, count);
-    if (outcome != Outcome::Stuck) return;
-    Restart(limits, attempt, transitions, count);
+    if (outcome != Outcome::Stuck) break;
+    Restart(state, limits, attempt, transitions, count);
+  }
+  std::sort(state.deleted.begin(), state.deleted.end(), ByNumbers);
+}
+
+void RetellRestarts(const CycleState& state) {
+  for (int32_t k = 0; k < state.restarts; ++k) {
+    Reports().Alert();
+    Reports().Text(kRestartText);
   }
 }

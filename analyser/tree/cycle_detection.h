@@ -16,6 +16,10 @@ struct CycleState {
   std::vector<int32_t> list;  // position numbers; 0 closes a repetition
   int32_t count = 0;          // entries added; only the first the limits allow are kept
   bool aborted = false;
+  int32_t restarts = 0;  // attempts that ended in a restart
+  // The transitions deleted, as they were before: what the games made of
+  // the graph is the transitions left and these.
+  MappableTable<Transition> deleted;
 };
 
 // The one cycle state of the run.
@@ -26,3 +30,6 @@ void ClearCycleState(CycleState& state);
 // kMaxAttempts have failed. count is lowered by the deleted transitions.
 // The work areas and the cycle list follow the limits of the positions.
 void DetectCycles(CycleState& state, PositionTable& positions, TransitionTable& transitions, int32_t& count);
+// The restart lines DetectCycles gave, again, without their pauses: a tree
+// reopened tells what its build told.
+void RetellRestarts(const CycleState& state);

@@ -103,7 +103,7 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
 
 void GroupArrivals(GameArrivals& arrivals, int32_t positions) {
   const auto games = static_cast<int64_t>(arrivals.gameStarts.size()) - 1;
-  const ParallelTable<LoggedArrival>& logged = arrivals.logged;
+  const auto& logged = arrivals.logged;
   const auto n = static_cast<int64_t>(logged.size());
   // Each position's count, then where its arrivals begin; on every core.
   std::vector<int64_t> start(static_cast<std::size_t>(positions) + 2, 0);
@@ -137,8 +137,8 @@ void GroupArrivals(GameArrivals& arrivals, int32_t positions) {
       if (!std::is_sorted(first, last, byGame)) std::sort(first, last, byGame);
     }
   });
-  ParallelTable<LoggedArrival>().swap(arrivals.logged);
-  ParallelTable<int64_t>().swap(arrivals.gameStarts);
+  arrivals.logged.Release();
+  arrivals.gameStarts.Release();
   arrivals.start = std::move(start);
   arrivals.byPosition = std::move(byPosition);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/mappable_table.h"
 #include "tree/parallel_ranges.h"
 
 struct GameArrival {
@@ -29,8 +30,8 @@ struct GameArrivals {
   // While the games are entered, in the order of their numbers: each game's
   // first arrivals in ply order, game g's at [gameStarts[g - 1],
   // gameStarts[g]).
-  ParallelTable<LoggedArrival> logged;
-  ParallelTable<int64_t> gameStarts{0};
+  MappableTable<LoggedArrival, UnfilledAllocator<LoggedArrival>> logged;
+  MappableTable<int64_t, UnfilledAllocator<int64_t>> gameStarts{0};
   // Once grouped (the log is then given back): position p's arrivals at
   // [start[p], start[p + 1]) of byPosition, in game order.
   std::vector<int64_t> start;

@@ -97,10 +97,10 @@ void PreparePositions(PositionTable& table, const TableLimits& limits) {
 }
 
 void ReleasePositions(PositionTable& table) {
-  decltype(table.records)().swap(table.records);
+  table.records.Release();
   std::vector<PositionShard>().swap(table.shards);
   table.slots = {};
-  std::vector<PositionIndexEntry>().swap(table.index);
+  table.index.Release();
 }
 
 int SlotOf(const PackedCells& packed) {

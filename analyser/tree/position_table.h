@@ -14,6 +14,7 @@
 #include "games/move_text.h"
 #include "position/position_model.h"
 #include "support/huge_pages.h"
+#include "support/mappable_table.h"
 #include "support/table_limits.h"
 
 constexpr int kSlotCount = 16;
@@ -84,11 +85,11 @@ struct PositionTable {
   TableLimits limits;
   PositionHash hash = HashPosition;  // tests put a weaker one in place after PreparePositions
   // Position number k at [k - 1].
-  std::vector<PositionRecord, HugePageAllocator<PositionRecord>> records;
+  MappableTable<PositionRecord, HugePageAllocator<PositionRecord>> records;
   std::vector<PositionShard> shards;  // limits.mergeShards of them
   std::array<PositionSlot, kSlotCount> slots;
   // Entry k for position number k; entry 0 is unused.
-  std::vector<PositionIndexEntry> index;
+  MappableTable<PositionIndexEntry> index;
   // Set by the last EnterPosition that stored a new record, cleared by the
   // next recorded transition.
   bool newPosition = false;

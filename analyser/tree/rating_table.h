@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/mappable_table.h"
 #include "tree/parallel_ranges.h"
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
@@ -26,9 +27,19 @@ struct Rating {
   uint8_t state;
 };
 
+// The results carried back to a position along every path that leads on
+// from it, as the candidate table shows them; the position's record keeps
+// the results of the games that ended there.
+struct PathTally {
+  int64_t whiteWins;
+  int64_t draws;
+  int64_t blackWins;
+};
+
 struct RatingTable {
   // Entry k for position number k; entry 0 is unused.
-  ParallelTable<Rating> entries;
+  MappableTable<Rating, UnfilledAllocator<Rating>> entries;
+  MappableTable<PathTally, UnfilledAllocator<PathTally>> paths;
 };
 
 // The one table of the run.
@@ -39,7 +50,7 @@ double RatePosition(int64_t whiteWins, int64_t draws, int64_t blackWins, int16_t
 // Odd depth (White to move) keeps the higher, even depth the lower value.
 double Combine(int32_t depth, double current, double offered);
 
-// Raises the tallies, writes depths into the order words of the index and
+// Carries the results back into the path tallies, writes depths into the order words of the index and
 // fills ratings; leaves the transitions 1..count sorted by numbers and
 // grouped by from-order for MovesLeaving.
 void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t count, int16_t minimumGames,

@@ -275,7 +275,7 @@ std::string_view MoveTextOf(const TransitionTable& table, const Transition& t) {
 // sorted by from, so each group is one run of the table: the runs are
 // measured, summed up and copied on every core.
 void IndexMovesByOrder(TransitionTable& table, int32_t count) {
-  const std::vector<Transition>& records = table.records;
+  const auto& records = table.records;
   const auto orderAt = [&](int64_t t) { return records[t].fromOrder; };
   const auto startsRun = [&](int64_t t) { return orderAt(t) >= 0 && (t == 1 || orderAt(t - 1) != orderAt(t)); };
   int32_t highest = 0;

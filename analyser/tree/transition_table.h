@@ -12,6 +12,7 @@
 #include "games/move_text.h"
 #include "tree/parallel_ranges.h"
 #include "tree/position_table.h"
+#include "support/mappable_table.h"
 #include "support/table_limits.h"
 
 constexpr int16_t kMaxTransitions = 6500;
@@ -64,16 +65,16 @@ struct alignas(64) PairShard {
 struct TransitionTable {
   TableLimits limits;
   // Record t (1..transitions) at [t]; [0] unused.
-  std::vector<Transition> records;
+  MappableTable<Transition> records;
   // Cell k (1..uniqueTextMoves) at [k]; [0] unused.
-  std::vector<MoveText> texts;
+  MappableTable<MoveText> texts;
   std::vector<PairShard> pairs;  // (from, to) to record, valid until the first sort
   HashIndex textCells;  // move text to cell
   SortOrder order = SortOrder::ByNumbers;
   // The records grouped by from-order number, each group in table order;
   // group o is [orderStart[o], orderStart[o + 1]) of byFromOrder.
-  ParallelTable<int32_t> byFromOrder;
-  ParallelTable<int32_t> orderStart;
+  MappableTable<int32_t, UnfilledAllocator<int32_t>> byFromOrder;
+  MappableTable<int32_t, UnfilledAllocator<int32_t>> orderStart;
 };
 
 // The one table of the run.

@@ -109,14 +109,13 @@ protected:
     positions.records.assign(nodes.size(), PositionRecord{});
     positions.index.assign(nodes.size() + 1, PositionIndexEntry{});
     Ratings().entries.assign(nodes.size() + 1, Rating{});
+    Ratings().paths.assign(nodes.size() + 1, PathTally{});
     for (std::size_t k = 1; k <= nodes.size(); ++k) {
       const Node& n = nodes[k - 1];
       PositionRecord& r = positions.records[k - 1];
       r = PositionRecord{};
       r.number = static_cast<int16_t>(k);
-      r.whiteWins = n.white;
-      r.draws = n.draws;
-      r.blackWins = n.black;
+      Ratings().paths[k] = {n.white, n.draws, n.black};
       r.occurrences = n.occurrences;
       r.firstGame = n.firstGame;
       positions.index[k] = {static_cast<int32_t>(k), n.order};

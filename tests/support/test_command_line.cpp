@@ -201,6 +201,25 @@ TEST(CommandLine, CutPointsAndByteRange) {
   EXPECT_EQ(none.rangeLine, 0);
 }
 
+TEST(CommandLine, TreeFilesTakeThePlaceOfTheGamesFile) {
+  CommandLineSettings opened;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--tree", "t.tree", "--explorer", "--large"}, opened, error)) << error;
+  EXPECT_EQ(opened.treeFile, "t.tree");
+  EXPECT_FALSE(ExportsTree(opened));
+  CommandLineSettings exported;
+  ASSERT_TRUE(ParseCommandLine({"--tree", "t.tree", "--export-tsv", "t.tsv"}, exported, error)) << error;
+  EXPECT_TRUE(ExportsTree(exported));
+  // A merge and a saved tree are exports: no browser, no plies question.
+  CommandLineSettings merged;
+  ASSERT_TRUE(ParseCommandLine({"--min-games", "7", "--merge-trees", "m.tree", "a.tree", "b.tree"}, merged, error));
+  EXPECT_EQ(merged.gamesFiles, (std::vector<std::string>{"a.tree", "b.tree"}));
+  EXPECT_TRUE(ExportsTree(merged) && AnswersRunEntry(merged));
+  CommandLineSettings saved;
+  ASSERT_TRUE(ParseCommandLine({"--large", "--save-tree", "p.tree", "p.pgn"}, saved, error)) << error;
+  EXPECT_TRUE(ExportsTree(saved) && AnswersRunEntry(saved));
+}
+
 TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
   const std::pair<Words, std::string> cases[] = {
       {{"--plies", "0"}, "quarnel: bad value for --plies: 0 (see quarnel --help)"},
@@ -238,6 +257,21 @@ TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
        "quarnel: bad value for --first-line: 0 (see quarnel --help)"},
       {{"--large", "--first-line", "3", "g.pgn"}, "quarnel: --first-line needs --byte-range (see quarnel --help)"},
       {{"--cut-points", "4"}, "quarnel: --cut-points needs the games file on the command line (see quarnel --help)"},
+      {{"--save-tree", "t.tree", "g.pgn"}, "quarnel: --save-tree needs --large (see quarnel --help)"},
+      {{"--large", "--save-tree", "t", "--export-tsv", "./t", "g.pgn"},
+       "quarnel: --save-tree and an export need two different files (see quarnel --help)"},
+      {{"--tree", "t.tree", "g.pgn"}, "quarnel: --tree takes the place of the games file (see quarnel --help)"},
+      {{"--tree", "t.tree", "--min-games", "3"},
+       "quarnel: --tree takes the plies, minimum games and filters of its tree (see quarnel --help)"},
+      {{"--tree", "t.tree", "--player", "Tal"},
+       "quarnel: --tree takes the plies, minimum games and filters of its tree (see quarnel --help)"},
+      {{"--tree", "t.tree", "--large", "--save-tree", "u.tree"},
+       "quarnel: --save-tree writes the tree of a build, not of an opened tree (see quarnel --help)"},
+      {{"--merge-trees", "m.tree"}, "quarnel: --merge-trees needs the tree files to merge (see quarnel --help)"},
+      {{"--merge-trees", "m.tree", "--plies", "20", "a.tree"},
+       "quarnel: --merge-trees takes the plies and filters of its tree files (see quarnel --help)"},
+      {{"--merge-trees", "m.tree", "--export-tsv", "m.tsv", "a.tree"},
+       "quarnel: --merge-trees writes a tree file and nothing else (see quarnel --help)"},
   };
   for (const auto& [words, expected] : cases) {
     CommandLineSettings settings;

@@ -79,7 +79,7 @@ TEST(BackSolve, BestSiblingForTheSideToMove) {
     EXPECT_DOUBLE_EQ(RatingOf(static_cast<int16_t>(p + 3)), -1.5);
     EXPECT_DOUBLE_EQ(RatingOf(static_cast<int16_t>(p + 4)), kNoRating);
     EXPECT_DOUBLE_EQ(RatingOf(static_cast<int16_t>(end)), kNoRating);
-    const PositionRecord& top = LocateRecord(Positions(), static_cast<int16_t>(p));
+    const PathTally& top = Ratings().paths[p];
     EXPECT_EQ(top.whiteWins, 6);
     EXPECT_EQ(top.draws, 6);
     EXPECT_EQ(top.blackWins, 4);
@@ -102,11 +102,11 @@ TEST(BackSolve, TalliesSaturateAcrossTranspositions) {
   // 4 is reached through 2 and through 3: the start counts it twice.
   MakeGraph({{1, 0, 0}, {}, {}, {30000, 20000, 5}, {}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}});
   Solve(5);
-  const PositionRecord& start = LocateRecord(Positions(), 1);
+  const PathTally& start = Ratings().paths[1];
   EXPECT_EQ(start.whiteWins, 32767);
   EXPECT_EQ(start.draws, 32767);
   EXPECT_EQ(start.blackWins, 10);
-  EXPECT_EQ(LocateRecord(Positions(), 2).whiteWins, 30000);
+  EXPECT_EQ(Ratings().paths[2].whiteWins, 30000);
 }
 
 TEST(BackSolve, TooFewGamesEverywhere) {

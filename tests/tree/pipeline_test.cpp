@@ -39,11 +39,12 @@ TEST(Pipeline, London1851AtTwentyFourPlies) {
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const Candidate& c = expected[i];
     const PositionRecord& r = LocateRecord(Positions(), moves[i].to);
+    const PathTally& paths = Ratings().paths[moves[i].to];
     EXPECT_EQ(MoveTextOf(Transitions(), moves[i]), c.move);
     EXPECT_EQ(r.occurrences, c.occurrences) << c.move;
-    EXPECT_EQ(r.whiteWins, c.white) << c.move;
-    EXPECT_EQ(r.draws, c.draws) << c.move;
-    EXPECT_EQ(r.blackWins, c.black) << c.move;
+    EXPECT_EQ(paths.whiteWins, c.white) << c.move;
+    EXPECT_EQ(paths.draws, c.draws) << c.move;
+    EXPECT_EQ(paths.blackWins, c.black) << c.move;
     EXPECT_NEAR(Ratings().entries[moves[i].to].rating, c.rating, 0.005) << c.move;
   }
 
@@ -66,6 +67,9 @@ TEST(Pipeline, RealRepetitionsAreBrokenUntilAnOrderExists) {
   EXPECT_NE(console.Output().find("restarting Analysis"), std::string::npos);
   EXPECT_GT(Cycles().count, 0);
   EXPECT_LT(Counts().transitions, recorded);
+  // Every transition taken out is listed once, as it was.
+  EXPECT_EQ(Counts().transitions + static_cast<int32_t>(Cycles().deleted.size()), recorded);
+  for (const Transition& tr : Cycles().deleted) EXPECT_NE(tr.from, kDeleted);
   for (int16_t t = 1; t <= Counts().transitions; ++t) {
     const Transition& tr = Transitions().records[t];
     EXPECT_NE(tr.from, kDeleted);
@@ -102,7 +106,9 @@ TEST(Pipeline, ResultsCountAtTheLastReplayedPosition) {
   // End transitions from 3 and 4.
   EXPECT_EQ(Counts().transitions, 5);
   Analyse(1);
-  EXPECT_EQ(LocateRecord(Positions(), 1).draws, 2);
+  // The paths are carried back; the records keep the games' own results.
+  EXPECT_EQ(Ratings().paths[1].draws, 2);
+  for (int16_t k = 1; k <= 5; ++k) EXPECT_EQ(LocateRecord(Positions(), k).draws, draws[k - 1]) << k;
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST(AddEndTransitions, InOrderOfTheFirstMoveIntoEachDestination) {
   }
 }
 
-bool SortedByNumbers(const std::vector<Transition>& r, int lo, int hi) {
+bool SortedByNumbers(const MappableTable<Transition>& r, int lo, int hi) {
   for (int i = lo; i < hi; ++i) {
     if (r[i].from > r[i + 1].from || (r[i].from == r[i + 1].from && r[i].to > r[i + 1].to)) return false;
   }
