@@ -83,6 +83,7 @@ bench: build
 	bash bench/large_mixed_check.sh $(BUILD)
 	bash bench/against_pgn_extract.sh $(BUILD)
 	bash bench/large_export.sh $(BUILD)
+	bash bench/tree_file.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
