@@ -5,7 +5,7 @@
 set -u
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
           xvfb xdotool x11-apps imagemagick clang libclang-rt-14-dev pgn-extract python3 scid
-          groff-base)
+          groff-base python3-dask python3-distributed)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

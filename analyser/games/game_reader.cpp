@@ -299,6 +299,9 @@ struct GamesRead {
   // the stretches give each game its text.
   std::string texts;
   std::vector<std::size_t> textEnds;
+  // Without it each game is read into one entry and counted: a reading
+  // that only tells where the stretch ends takes no memory a game.
+  bool keepsGames = true;
 };
 
 // Gives the entries that read stored, now at games, their texts.
@@ -310,14 +313,16 @@ void GiveTexts(GameEntry* games, const GamesRead& read) {
   }
 }
 
+// Lines are counted on from the source's count: the lines before the bytes
+// it reads, which a stretch of a file takes as the file's.
 void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& limits, GamesRead& read) {
-  source.lineCount = 0;
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
   std::size_t shownUpTo = source.blockPos;
   do {
-    if (static_cast<std::size_t>(read.count) == read.entries.size()) read.entries.resize(read.count + 1);
-    GameEntry& entry = read.entries[read.count];
+    const std::size_t slot = read.keepsGames ? static_cast<std::size_t>(read.count) : 0;
+    if (slot == read.entries.size()) read.entries.resize(slot + 1);
+    GameEntry& entry = read.entries[slot];
     ReadError error = ReadNextGame(source, entry);
     if (error != ReadError::EndOfFile) ++read.leftOut.read;
     if (error == ReadError::None) {
@@ -372,6 +377,19 @@ std::size_t CutAfterGame(const char* bytes, std::size_t size, std::size_t at, co
     if (IsTerminatorLine(source.line, tokenLength, result)) return source.blockPos;
   }
   return size;
+}
+
+// Where [begin, end) may be cut into up to parts stretches of about equal
+// bytes, each holding whole games: begin, the cuts, end.
+std::vector<std::size_t> ProposedCuts(const char* bytes, std::size_t begin, std::size_t end, std::size_t parts,
+                                      const ReadRules& rules) {
+  std::vector<std::size_t> cuts{begin};
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t cut = CutAfterGame(bytes, end, begin + k * ((end - begin) / parts), rules);
+    if (cut > cuts.back() && cut < end) cuts.push_back(cut);
+  }
+  cuts.push_back(end);
+  return cuts;
 }
 
 // Joins the stretches in file order: the numbers and lines of each follow
@@ -431,26 +449,37 @@ bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
   return std::find(found.begin(), found.end(), 1) != found.end();
 }
 
-GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>& cuts, const GameFilter& filter,
-                        const TableLimits& limits) {
+// Reads each stretch between two cuts on a thread of its own; the first
+// counts its lines on from the source's.
+std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vector<std::size_t>& cuts,
+                                       const GameFilter& filter, const TableLimits& limits, bool keepGames = true) {
   std::vector<GamesRead> read(cuts.size() - 1);
   OnParts(static_cast<int>(read.size()), [&](int k) {
+    read[k].keepsGames = keepGames;
     GameSource part;
     part.bytes = source.bytes;
     part.blockPos = cuts[k];
     part.blockEnd = cuts[k + 1];
     part.rules = source.rules;
+    part.lineCount = k == 0 ? source.lineCount : 0;
     // A game's text is never longer than its lines in the file.
     if (part.rules.keepText) read[k].texts.reserve(part.blockEnd - part.blockPos);
     ReadGames(part, filter, limits, read[k]);
-    read[k].entries.resize(static_cast<std::size_t>(read[k].count));
+    read[k].entries.resize(keepGames ? static_cast<std::size_t>(read[k].count) : 0);
   });
+  return read;
+}
+
+// A stretch whose last game runs on past its cut (a result inside a comment
+// stood before the cut) leaves the next stretch read from inside a game.
+bool EndsInsideAGame(const GamesRead& read) { return !read.endsAtGameEnd; }
+
+GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>& cuts, const GameFilter& filter,
+                        const TableLimits& limits) {
+  std::vector<GamesRead> read = ReadEachStretch(source, cuts, filter, limits);
   if (read.size() > 1) {
-    // A stretch whose last game runs on past its cut (a result inside a
-    // comment stood before the cut) leaves the next stretch read from
-    // inside a game: the reading does not count.
-    const bool cutsAtGameEnds =
-        std::all_of(read.begin(), read.end() - 1, [](const GamesRead& r) { return r.endsAtGameEnd; });
+    // Then the reading does not count.
+    const bool cutsAtGameEnds = std::none_of(read.begin(), read.end() - 1, EndsInsideAGame);
     GamesRead all = Join(read);
     all.endsAtGameEnd = cutsAtGameEnds;
     return all;
@@ -459,28 +488,54 @@ GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>
   return std::move(read[0]);
 }
 
-// Stretches of the mapped file are read on threads of their own. A file with
-// a Ctrl-Z that ends the input wherever it stands is read in one.
+// Stretches of the mapped file, from the source's position to its end, are
+// read on threads of their own. A file with a Ctrl-Z that ends the input
+// wherever it stands is read in one.
 GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
-  const std::size_t size = source.blockEnd;
+  const std::size_t begin = source.blockPos;
+  const std::size_t end = source.blockEnd;
   const auto threads = static_cast<std::size_t>(WorkerThreads());
-  const std::size_t parts = std::min(threads, std::max<std::size_t>(1, size / limits.stretchBytes));
-  std::vector<std::size_t> cuts{0};
-  if (parts > 1 && (source.rules.ctrlZIsBlank || !HoldsCtrlZ(source.bytes, size, parts))) {
-    for (std::size_t k = 1; k < parts; ++k) {
-      const std::size_t cut = CutAfterGame(source.bytes, size, k * (size / parts), source.rules);
-      if (cut > cuts.back() && cut < size) cuts.push_back(cut);
-    }
-  }
-  cuts.push_back(size);
+  std::size_t parts = std::min(threads, std::max<std::size_t>(1, (end - begin) / limits.stretchBytes));
+  if (parts > 1 && !source.rules.ctrlZIsBlank && HoldsCtrlZ(source.bytes + begin, end - begin, parts)) parts = 1;
+  const std::vector<std::size_t> cuts = ProposedCuts(source.bytes, begin, end, parts, source.rules);
   GamesRead read = ReadStretches(source, cuts, filter, limits);
   // Reading stops at the games the table holds: what the stretches read
   // past them the file was not read for. It is read again in one, as a
   // file whose cuts fell inside a game is.
   if (cuts.size() > 2 && (read.count >= limits.games || !read.endsAtGameEnd)) {
-    read = ReadStretches(source, {0, size}, filter, limits);
+    read = ReadStretches(source, {begin, end}, filter, limits);
   }
   return read;
+}
+
+// Cuts of the mapped file that large mode reads as it reads the whole, with
+// the number of the line each begins: each stretch but the last, read to
+// its end, must end at a game's end, else the cut after it is dropped and
+// the stretches read again.
+std::vector<CutPoint> VerifiedCuts(const MappedFile& file, std::size_t parts) {
+  GameSource source;
+  source.bytes = file.bytes;
+  source.rules = kViewRules;
+  std::vector<std::size_t> cuts = ProposedCuts(file.bytes, 0, file.size, parts, kViewRules);
+  for (;;) {
+    const std::vector<GamesRead> read = ReadEachStretch(source, cuts, GameFilter{}, kLargeLimits, false);
+    std::vector<std::size_t> kept{cuts.front()};
+    for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
+      // A stretch begun inside a game tells nothing of where it ends: the
+      // cut after it waits for the next reading.
+      const bool begunAtAGame = kept.back() == cuts[k - 1];
+      if (!begunAtAGame || !EndsInsideAGame(read[k - 1])) kept.push_back(cuts[k]);
+    }
+    kept.push_back(cuts.back());
+    if (kept.size() < cuts.size()) {
+      cuts = std::move(kept);
+      continue;
+    }
+    std::vector<CutPoint> points;
+    int64_t line = 1;
+    for (std::size_t k = 1; k + 1 < cuts.size(); ++k) points.push_back({cuts[k], line += read[k - 1].lines});
+    return points;
+  }
 }
 
 }  // namespace
@@ -488,7 +543,7 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
 bool ReadAllGames(GameSource& source, std::string& message) {
   GameStore& store = Games();
   const TableLimits& limits = Limits();
-  Reports().StartPhase("Loading", source.blockEnd, ProgressUnit::Bytes);
+  Reports().StartPhase("Loading", source.blockEnd - source.blockPos, ProgressUnit::Bytes);
   GamesRead read;
   if (store.mapping.bytes != nullptr) {
     read = ReadMappedGames(source, store.filter, limits);
@@ -549,12 +604,49 @@ bool StartsFromSetUpPosition(std::string_view header) {
   return false;
 }
 
+namespace {
+
+// How the store's mapped file changed while it was read; empty when it did not.
+std::string ChangeWhileRead(const GameStore& store) {
+  if (store.mapping.bytes == nullptr) return "";
+  const std::string change = FileChange(store.mapping);
+  if (change.empty()) return "";
+  std::string message = "The games file changed while it was read: " + store.fileName + " " + change;
+  CutTo(message, kMessageMax);
+  return message;
+}
+
+std::string OpenFailure(int result, const std::string& name) {
+  std::string message = "I/O Result : " + ZeroPad(static_cast<int16_t>(result), 3) + " Could not open " + name;
+  CutTo(message, kMessageMax);
+  return message;
+}
+
+// Large mode may read a stretch of the mapped file alone, its lines counted
+// as the whole file's; false with the reason when the file holds no such
+// bytes.
+bool TakeByteRange(GameSource& source, const GameStore& store, std::string& message) {
+  if (store.rangeStart == 0 && store.rangeEnd == SIZE_MAX) return true;
+  if (store.rangeStart >= store.rangeEnd || store.rangeEnd > store.mapping.size) {
+    message = "Bytes " + std::to_string(store.rangeStart) + "-" + std::to_string(store.rangeEnd) + " are not in " +
+              store.fileName + " (" + std::to_string(store.mapping.size) + " bytes)";
+    CutTo(message, kMessageMax);
+    return false;
+  }
+  source.blockPos = store.rangeStart;
+  source.blockEnd = store.rangeEnd;
+  // Counting the lines reads every byte before the stretch.
+  source.lineCount = (store.rangeLine > 0 ? store.rangeLine : LineOf(source.bytes, store.rangeStart)) - 1;
+  return true;
+}
+
+}  // namespace
+
 bool LoadGames(const std::string& fileName, std::string& message) {
   std::string name = fileName.substr(0, kStoredNameMax);
   GameSource source;
   if (int result = OpenSource(source, name); result != 0) {
-    message = "I/O Result : " + ZeroPad(static_cast<int16_t>(result), 3) + " Could not open " + name;
-    CutTo(message, kMessageMax);
+    message = OpenFailure(result, name);
     return false;
   }
   if (AtEndOfInput(source)) {
@@ -573,6 +665,10 @@ bool LoadGames(const std::string& fileName, std::string& message) {
     // Games are kept as views of the mapped file.
     if (!mapped) return RefuseUnmappedFile(source, name, message);
     source.rules = kViewRules;
+    if (!TakeByteRange(source, store, message)) {
+      FreeGames();
+      return false;
+    }
   }
   const bool readAsItIs = ReadAllGames(source, message);
   if (source.file != nullptr) std::fclose(source.file);
@@ -592,6 +688,30 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   return false;
 }
 
+bool FindCutPoints(const std::string& fileName, std::size_t parts, std::vector<CutPoint>& cuts,
+                   std::string& message) {
+  const std::string name = fileName.substr(0, kStoredNameMax);
+  cuts.clear();
+  GameSource source;
+  if (int result = OpenSource(source, name); result != 0) {
+    message = OpenFailure(result, name);
+    return false;
+  }
+  GameStore store;
+  if (AtEndOfInput(source)) {
+    std::fclose(source.file);
+    return true;  // nothing to cut
+  }
+  if (!MapGames(source, store)) return RefuseUnmappedFile(source, name, message);
+  store.fileName = name;
+  cuts = VerifiedCuts(store.mapping, parts);
+  const std::string change = ChangeWhileRead(store);
+  UnmapFile(store.mapping);
+  if (change.empty()) return true;
+  message = change;
+  return false;
+}
+
 void FreeGames() {
   GameStore& store = Games();
   GameEntries().swap(store.entries);
@@ -604,12 +724,7 @@ void FreeGames() {
 std::string GamesFileChange() {
   const GameStore& store = Games();
   if (!store.sourceProblem.empty()) return store.sourceProblem;
-  if (store.mapping.bytes == nullptr) return "";
-  const std::string change = FileChange(store.mapping);
-  if (change.empty()) return "";
-  std::string message = "The games file changed while it was read: " + store.fileName + " " + change;
-  CutTo(message, kMessageMax);
-  return message;
+  return ChangeWhileRead(store);
 }
 
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {

@@ -85,6 +85,12 @@ struct GameStore {
   // comments and variations are read as such (a result inside a comment
   // ends no game).
   bool removeAnnotations = false;
+  // Set before loading, large mode: only these bytes of the file are read,
+  // from a place where a game begins (FindCutPoints), their games' lines and
+  // offsets those of the whole file.
+  std::size_t rangeStart = 0;
+  std::size_t rangeEnd = SIZE_MAX;  // the whole file
+  int64_t rangeLine = 0;  // the number of the line at rangeStart; 0: counted
   int32_t filteredOut = 0; // games the filter refused in the last load
   // The games file as loaded, and its mapping while games are read from
   // it (large mode keeps them as views of it).
@@ -128,6 +134,18 @@ bool SourcesAsSaved();
 // reason in message (at most 255 characters); message is untouched otherwise.
 // A file that large mode cannot map for want of memory throws std::bad_alloc.
 bool LoadGames(const std::string& name, std::string& message);
+// A place where the games file may be cut: its byte offset and the number
+// of the line that begins there.
+struct CutPoint {
+  std::size_t offset = 0;
+  int64_t line = 0;
+  bool operator==(const CutPoint&) const = default;
+};
+// Where large mode may cut the named games file into up to parts stretches
+// at games' ends so that each stretch, read alone, reads as in the whole
+// file: the cuts, ascending. False, with the reason in message as LoadGames
+// gives it, when the file cannot be read.
+bool FindCutPoints(const std::string& name, std::size_t parts, std::vector<CutPoint>& cuts, std::string& message);
 // Releases every text, the table, the mapping and the games files of an
 // opened tree; count becomes 0. The
 // games left out stay, for the report of a load that kept none.

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "games/game_store.h"
 #include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/run_driver.h"
 #include "support/command_line.h"
+#include "support/file_services.h"
 
 namespace {
 
@@ -40,6 +42,19 @@ constexpr const char* kExitCodes =
     "            7 when standard output could not be written (full, closed);\n"
     "            231 (999) after an error window was shown.\n";
 
+// --cut-points: "OFFSET LINE" a cut, for a tool that hands the parts of one
+// file to several runs.
+int PrintCutPoints(const CommandLineSettings& settings) {
+  std::vector<CutPoint> cuts;
+  std::string message;
+  if (!FindCutPoints(AbsoluteName(settings.gamesFiles.front()), settings.cutParts, cuts, message)) {
+    std::fprintf(stderr, "quarnel: %s\n", VisibleText(message).c_str());
+    return kExitGamesFileNotLoaded;
+  }
+  for (const CutPoint& cut : cuts) WriteText(std::to_string(cut.offset) + " " + std::to_string(cut.line) + "\n");
+  return OutputWritten() ? kExitNormal : kExitOutputNotWritten;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +78,7 @@ int main(int argc, char** argv) {
   // Standard output carries the export alone.
   if (ExportsToStandardOutput(settings)) SetConsoleStreams(nullptr, &std::clog);
   try {
+    if (settings.cutParts > 0) return PrintCutPoints(settings);
     RunQuarnel();
   } catch (const std::bad_alloc&) {
     EndOutOfMemory();

@@ -43,6 +43,9 @@ void LoadGamesFile() {
   GameFilter filter = CommandLine().filter;
   filter.player = NormalisePlayerName(filter.player);
   Games().filter = filter;
+  Games().rangeStart = CommandLine().rangeStart;
+  Games().rangeEnd = CommandLine().rangeEnd;
+  Games().rangeLine = CommandLine().rangeLine;
   Games().removeAnnotations = Limits().leaveOutBadGames || Settings().runOption == OptionRemoveAnnotations;
   std::string message;
   if (!LoadGames(Settings().inputFileName, message)) EndWithoutGames(message);

@@ -24,6 +24,21 @@ int16_t RunOptionOf(const std::string& letters) {
   return 0;
 }
 
+// A byte offset or a line number: digits, at most 18 of them.
+template <typename Number>
+bool ParseOffset(const std::string& digits, Number& value) {
+  if (digits.empty() || digits.size() > 18 || !IsNumber(digits)) return false;
+  value = static_cast<Number>(std::stoull(digits));
+  return true;
+}
+
+// "FROM-TO": two offsets, FROM before TO.
+bool ParseByteRange(const std::string& text, std::size_t& from, std::size_t& to) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string::npos) return false;
+  return ParseOffset(text.substr(0, dash), from) && ParseOffset(text.substr(dash + 1), to) && from < to;
+}
+
 // Adding an option is adding a row: its names, its value, its help line and
 // the field it fills.
 constexpr CommandLineOption kOptions[] = {
@@ -106,6 +121,15 @@ constexpr CommandLineOption kOptions[] = {
        s.large = true;
        return true;
      }},
+    {"--cut-points", nullptr, "N",
+     "print where the games file may be cut into N parts that read as in the whole file (offset, line); end",
+     [](CommandLineSettings& s, const std::string& v) { return (s.cutParts = NumberInRange(v, 99999)) > 0; }},
+    {"--byte-range", nullptr, "FROM-TO",
+     "with --large: read only the bytes FROM to TO (not included) of the games file, FROM a cut point",
+     [](CommandLineSettings& s, const std::string& v) { return ParseByteRange(v, s.rangeStart, s.rangeEnd); }},
+    {"--first-line", nullptr, "N",
+     "with --byte-range: the number of the line at FROM as --cut-points gives it (else the lines are counted)",
+     [](CommandLineSettings& s, const std::string& v) { return ParseOffset(v, s.rangeLine) && s.rangeLine > 0; }},
 };
 
 // Where the help texts start, and the columns their lines fill at most.
@@ -160,6 +184,9 @@ std::string CombinationError(const CommandLineSettings& s) {
   if (s.explorer && (ExportsTree(s) || s.runOption == 3)) {
     return "--explorer is a view of the browser, which an export or option l does not open";
   }
+  if (s.rangeEnd != SIZE_MAX && !s.large) return "--byte-range needs --large";
+  if (s.rangeLine > 0 && s.rangeEnd == SIZE_MAX) return "--first-line needs --byte-range";
+  if (s.cutParts > 0 && s.gamesFiles.size() != 1) return "--cut-points needs the games file on the command line";
   if (!ExportsTree(s)) return "";
   if (s.runOption == 3) return "option l lists looping games and makes no tree to export";
   if (s.exportPgn == kStandardOutputName && s.exportTsv == kStandardOutputName) {

@@ -2,6 +2,7 @@
 // The command line: options in the usual form (-h, --help, --name value,
 // --name=value) and the words that are not options, of which the games file
 // is one.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +22,11 @@ struct CommandLineSettings {
   int16_t plies = 0;
   int16_t minimumGames = 0;
   int16_t runOption = 0;
+  // --byte-range: large mode reads only these bytes of the games file.
+  std::size_t rangeStart = 0;
+  std::size_t rangeEnd = SIZE_MAX;
+  int64_t rangeLine = 0;  // --first-line: the number of the line at its start; 0: counted
+  int32_t cutParts = 0;  // --cut-points: where to cut the games file into so many parts; 0: a run
   std::string exportPgn;  // empty: not asked for; kStandardOutputName: to standard output
   std::string exportTsv;
   std::string saveTree;     // the analysed tree is written there

@@ -181,6 +181,26 @@ TEST(CommandLine, ValueAfterEquals) {
   EXPECT_EQ(files.plies, 0);
 }
 
+TEST(CommandLine, CutPointsAndByteRange) {
+  CommandLineSettings s;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--large", "--byte-range", "1024-99999999999", "--first-line", "31", "g.pgn"}, s,
+                               error))
+      << error;
+  EXPECT_EQ(s.rangeStart, 1024u);
+  EXPECT_EQ(s.rangeEnd, 99999999999u);
+  EXPECT_EQ(s.rangeLine, 31);
+  CommandLineSettings cut;
+  ASSERT_TRUE(ParseCommandLine({"--cut-points", "8", "g.pgn"}, cut, error)) << error;
+  EXPECT_EQ(cut.cutParts, 8);
+  CommandLineSettings none;
+  ASSERT_TRUE(ParseCommandLine({"g.pgn"}, none, error));
+  EXPECT_EQ(none.cutParts, 0);
+  EXPECT_EQ(none.rangeStart, 0u);
+  EXPECT_EQ(none.rangeEnd, SIZE_MAX);
+  EXPECT_EQ(none.rangeLine, 0);
+}
+
 TEST(CommandLine, TreeFilesTakeThePlaceOfTheGamesFile) {
   CommandLineSettings opened;
   std::string error;
@@ -227,6 +247,16 @@ TEST(CommandLine, BadValuesAndCombinationsAreRefused) {
        "quarnel: --explorer is a view of the browser, which an export or option l does not open (see quarnel --help)"},
       {{"--options", "l", "--explorer"},
        "quarnel: --explorer is a view of the browser, which an export or option l does not open (see quarnel --help)"},
+      {{"--large", "--byte-range", "5-5", "g.pgn"}, "quarnel: bad value for --byte-range: 5-5 (see quarnel --help)"},
+      {{"--large", "--byte-range", "7-", "g.pgn"}, "quarnel: bad value for --byte-range: 7- (see quarnel --help)"},
+      {{"--large", "--byte-range", "-7", "g.pgn"}, "quarnel: bad value for --byte-range: -7 (see quarnel --help)"},
+      {{"--large", "--byte-range", "1+7", "g.pgn"}, "quarnel: bad value for --byte-range: 1+7 (see quarnel --help)"},
+      {{"--byte-range", "0-7", "g.pgn"}, "quarnel: --byte-range needs --large (see quarnel --help)"},
+      {{"--cut-points", "0", "g.pgn"}, "quarnel: bad value for --cut-points: 0 (see quarnel --help)"},
+      {{"--large", "--byte-range", "0-7", "--first-line", "0", "g.pgn"},
+       "quarnel: bad value for --first-line: 0 (see quarnel --help)"},
+      {{"--large", "--first-line", "3", "g.pgn"}, "quarnel: --first-line needs --byte-range (see quarnel --help)"},
+      {{"--cut-points", "4"}, "quarnel: --cut-points needs the games file on the command line (see quarnel --help)"},
       {{"--save-tree", "t.tree", "g.pgn"}, "quarnel: --save-tree needs --large (see quarnel --help)"},
       {{"--large", "--save-tree", "t", "--export-tsv", "./t", "g.pgn"},
        "quarnel: --save-tree and an export need two different files (see quarnel --help)"},
