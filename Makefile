@@ -84,6 +84,7 @@ bench: build
 	bash bench/against_pgn_extract.sh $(BUILD)
 	bash bench/large_export.sh $(BUILD)
 	bash bench/tree_file.sh $(BUILD)
+	bash bench/cluster_build.sh $(BUILD)
 	bash bench/ten_million_peak.sh $(BUILD)
 
 clean:
