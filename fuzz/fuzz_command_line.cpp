@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "fuzz_support.h"
-#include "support/command_line.h"
+#include "run/command_line.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "run/tree_export.h"
-#include "support/command_line.h"
+#include "run/command_line.h"
 #include "support/file_services.h"
 #include "tree/game_arrivals.h"
 #include "tree/tree_counts.h"

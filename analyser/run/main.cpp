@@ -8,7 +8,7 @@
 #include "run/console_window.h"
 #include "run/exit_codes.h"
 #include "run/run_driver.h"
-#include "support/command_line.h"
+#include "run/command_line.h"
 #include "support/file_services.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
-#include "support/command_line.h"
+#include "run/command_line.h"
 #include "tree/batch_merge.h"
 #include "tree/cycle_detection.h"
 #include "tree/game_arrivals.h"

@@ -11,7 +11,7 @@
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "run/startup_dialogue.h"
-#include "support/command_line.h"
+#include "run/command_line.h"
 #include "support/error_reports.h"
 #include "support/memory_requests.h"
 #include "support/text_utils.h"

@@ -7,7 +7,7 @@
 #include "run/field_editor.h"
 #include "run/prompt_helpers.h"
 #include "run/run_state.h"
-#include "support/command_line.h"
+#include "run/command_line.h"
 #include "support/file_services.h"
 #include "support/text_utils.h"
 
@@ -242,7 +242,7 @@ void RunStartupDialogue() {
   ShowBanner();
   bool firstTime = true;
   settings.lineFileName = "LinesQ7.txt";
-  settings.fileDropped = GetCommandLineFile(settings.inputFileName, settings.programDirectory);
+  settings.fileDropped = GetCommandLineFile(CommandLine().gamesFiles, settings.inputFileName, settings.programDirectory);
   if (!settings.fileDropped) settings.inputFileName = "Trial.txt";
   AskGamesFile(settings);
   FindGamesFile(settings, firstTime);

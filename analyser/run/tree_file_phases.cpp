@@ -4,7 +4,7 @@
 #include "run/prompt_helpers.h"
 #include "run/run_phases.h"
 #include "run/run_state.h"
-#include "support/command_line.h"
+#include "run/command_line.h"
 #include "support/file_services.h"
 #include "tree/game_arrivals.h"
 #include "tree/position_table.h"

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "support/command_line.h"
 #include "support/error_reports.h"
 #include "support/report_sink.h"
 #include "support/text_utils.h"
@@ -103,10 +102,10 @@ std::string ProgramPath() {
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
-bool GetCommandLineFile(std::string& fileName, std::string& programDirectory) {
+bool GetCommandLineFile(const std::vector<std::string>& parameters, std::string& fileName,
+                        std::string& programDirectory) {
   fileName.clear();
   programDirectory.clear();
-  const std::vector<std::string>& parameters = CommandLine().gamesFiles;
   if (parameters.empty()) return false;
   if (parameters.size() > 1) Terminate(" program was given more than one input parameter");
   // The user's own folder, not the program's: the line file belongs there.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // OpenRegularFile, which the board library shares for its settings file.
 #include "regular_file.h"
@@ -14,7 +15,8 @@ constexpr std::size_t kOpenNameMax = 4095;
 constexpr std::size_t kStoredNameMax = 4095;
 
 // The games file given on the command line (CommandLine()), if any.
-bool GetCommandLineFile(std::string& fileName, std::string& programDirectory);
+bool GetCommandLineFile(const std::vector<std::string>& parameters, std::string& fileName,
+                        std::string& programDirectory);
 std::string TryExtensions(const std::string& extensions, const std::string& name);
 // What a name stands for, taken as MatchedFileName takes it: nothing, a
 // regular file, a directory, or something else (a FIFO, a device, a socket).

@@ -398,7 +398,6 @@ bool TablesAgree(const Layout& file) {
     return false;
   }
   const PositionRecord* records = file.Entries<PositionRecord>(kRecords);
-  const PositionIndexEntry* index = file.Entries<PositionIndexEntry>(kIndex);
   const Transition* moves = file.Entries<Transition>(kTransitions);
   const int32_t* byFromOrder = file.Entries<int32_t>(kByFromOrder);
   const int32_t* orderStart = file.Entries<int32_t>(kOrderStart);

@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "report_capture.h"
-#include "support/command_line.h"
 #include "support/file_services.h"
 
 namespace fs = std::filesystem;
@@ -152,26 +151,21 @@ TEST_F(FileServices, OnlyRegularFilesAreOpened) {
 
 TEST_F(FileServices, CommandLine) {
   std::string file, directory;
-  CommandLine().gamesFiles = {};
-  EXPECT_FALSE(GetCommandLineFile(file, directory));
+  EXPECT_FALSE(GetCommandLineFile({}, file, directory));
   EXPECT_EQ(file, "");
   EXPECT_EQ(directory, "");
 
-  CommandLine().gamesFiles = {"/Games/World.TXT"};
-  EXPECT_TRUE(GetCommandLineFile(file, directory));
+  EXPECT_TRUE(GetCommandLineFile({"/Games/World.TXT"}, file, directory));
   EXPECT_EQ(file, "/Games/World.TXT");  // case kept
   // Names resolve against the user's folder, not the program's.
   EXPECT_EQ(directory, fs::current_path().string() + "/");
 
-  CommandLine().gamesFiles = {"rel.txt"};
-  EXPECT_TRUE(GetCommandLineFile(file, directory));
+  EXPECT_TRUE(GetCommandLineFile({"rel.txt"}, file, directory));
   EXPECT_EQ(file, fs::current_path().string() + "/rel.txt");
 
-  CommandLine().gamesFiles = {"a", "b"};
   ReportCapture reports;
-  EXPECT_FALSE(reports.Run([&] { GetCommandLineFile(file, directory); }));
+  EXPECT_FALSE(reports.Run([&] { GetCommandLineFile({"a", "b"}, file, directory); }));
   EXPECT_EQ(reports.Failure(), " program was given more than one input parameter");
-  CommandLine().gamesFiles = {};
 }
 
 TEST(DirectoryPart, UpToTheLastSeparator) {

@@ -1,4 +1,4 @@
-#include "support/command_line.h"
+#include "run/command_line.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/command_line.h"
+#include "run/command_line.h"
 
 namespace {
 
