@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "run/candidate_table.h"
 #include "run/run_phases.h"
@@ -94,18 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Limits() = large ? kLargeLimits : kDefaultLimits;
   Games().removeAnnotations = true;
   const std::string folder = EnterWorkFolder();
-  bool analysed = false;
-  RunWithConsole(EnterLines(2 * static_cast<int>(size) + 2100), [&] {
-    std::string message;
-    if (!LoadGames(settings.inputFileName, message)) return;
-    if (!large) RemoveAnnotations();
-    PrepareTables();
-    ReplayGames();
-    CompleteTables();
-    PrintSummary();
-    AnalyseTree();
-    analysed = true;
-  });
+  const bool analysed = AnalyseInputFile(size);
   if (analysed) {
     const std::string table = folder + "/tree.tsv";
     const std::string pgn = folder + "/tree.pgn";

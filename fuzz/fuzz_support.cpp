@@ -13,6 +13,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "position/position_model.h"
 #include "run/console_reports.h"
@@ -151,4 +152,20 @@ void Require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "broken promise: %s\n", what);
   std::abort();
+}
+
+bool AnalyseInputFile(std::size_t size) {
+  bool analysed = false;
+  RunWithConsole(EnterLines(2 * static_cast<int>(size) + 2100), [&] {
+    std::string message;
+    if (!LoadGames(Settings().inputFileName, message)) return;
+    if (Settings().runOption == OptionRemoveAnnotations) RemoveAnnotations();
+    PrepareTables();
+    ReplayGames();
+    CompleteTables();
+    PrintSummary();
+    AnalyseTree();
+    analysed = true;
+  });
+  return analysed;
 }

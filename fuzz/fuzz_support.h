@@ -22,6 +22,11 @@ std::string EnterLines(int count);
 // the counters, and gives the run a fresh position model.
 void ResetRun();
 
+// Loads the games of Settings().inputFileName and analyses them as a run
+// does (annotations removed first under option r), on a console fed Enter
+// for inputs of size bytes; true when the analysis was reached.
+bool AnalyseInputFile(std::size_t size);
+
 // Writes bytes to this process's own input file and returns its path.
 std::string WriteInputFile(std::string_view bytes);
 

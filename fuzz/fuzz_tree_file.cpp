@@ -89,17 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Limits() = kLargeLimits;
   Games().removeAnnotations = true;
   const std::string folder = EnterWorkFolder();
-  bool analysed = false;
-  RunWithConsole(EnterLines(2 * static_cast<int>(size) + 2100), [&] {
-    std::string message;
-    if (!LoadGames(settings.inputFileName, message)) return;
-    PrepareTables();
-    ReplayGames();
-    CompleteTables();
-    PrintSummary();
-    AnalyseTree();
-    analysed = true;
-  });
+  const bool analysed = AnalyseInputFile(size);
   if (analysed) {
     const std::string file = Written(folder + "/tree", [&](std::FILE* out) {
       std::string reason;
