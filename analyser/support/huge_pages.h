@@ -74,3 +74,14 @@ inline void PopulatePages(void* p, std::size_t bytes) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
   });
 }
+
+// Resizes table (a vector of plain entries) to n entries; where its room
+// holds them already, the pages of the new ones are given on every core
+// first, since the resize writes them on one thread.
+template <class Table>
+void GrowOnPopulatedPages(Table& table, std::size_t n) {
+  if (n > table.size() && n <= table.capacity()) {
+    PopulatePages(table.data() + table.size(), (n - table.size()) * sizeof(typename Table::value_type));
+  }
+  table.resize(n);
+}
