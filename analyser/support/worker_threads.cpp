@@ -141,16 +141,23 @@ class PartThreads {
   uint64_t generation_ = 0;
 };
 
-// Made once and never taken down: its threads wait until the process ends.
-PartThreads& Waiting() {
-  static PartThreads* threads = new PartThreads;
-  return *threads;
+// A batch merge runs its passes while the next batch is replayed, and a
+// pass may run beside a task of its own: a few sets of waiting threads, so
+// that calls at the same time do not each start threads. Made once and
+// never taken down: their threads wait until the process ends.
+constexpr int kWaitingSets = 4;
+
+PartThreads* Waiting() {
+  static PartThreads* sets = new PartThreads[kWaitingSets];
+  return sets;
 }
 
 }  // namespace
 
 void RunParts(int parts, const std::function<void(int)>& body) {
-  if (Waiting().TryRun(parts, body)) return;
+  for (int set = 0; set < kWaitingSets; ++set) {
+    if (Waiting()[set].TryRun(parts, body)) return;
+  }
   PartErrors errors;
   std::vector<std::thread> threads;
   int part = 1;

@@ -256,7 +256,9 @@ void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbe
   }
 }
 
-void MakeRoomForPositions(PositionTable& table) { table.records.resize(static_cast<std::size_t>(Counts().uniquePositions)); }
+void MakeRoomForPositions(PositionTable& table) {
+  GrowOnPopulatedPages(table.records, static_cast<std::size_t>(Counts().uniquePositions));
+}
 
 void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   for (const PendingPosition& p : table.shards[s].pending) {

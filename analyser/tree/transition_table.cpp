@@ -190,7 +190,7 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& number
 }
 
 void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
-  table.records.resize(std::max<std::size_t>(table.records.size(), static_cast<std::size_t>(transitions) + 1));
+  GrowOnPopulatedPages(table.records, std::max<std::size_t>(table.records.size(), static_cast<std::size_t>(transitions) + 1));
 }
 
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s) {

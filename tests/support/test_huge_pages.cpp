@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,25 @@ TEST(HugePageAllocator, ReservesRoomWithoutTakingIt) {
   small[15] = 7;
   EXPECT_EQ(small[15], 7u);
   allocator.deallocate(small, 16);
+}
+
+// Growing a table into pages given beforehand keeps its entries and makes
+// the new ones as a resize does: with room reserved (the pages are given,
+// from an unaligned end of the entries on), without it, and on one thread.
+TEST(PopulatePages, GrowingKeepsTheEntriesAndZeroesTheNewOnes) {
+  struct Case {
+    std::size_t reserved, kept, grown;
+  };
+  for (const Case& c : {Case{3'000'000, 1'234'567, 2'999'999}, Case{0, 1'000, 700'001}, Case{100, 7, 90}}) {
+    std::vector<uint32_t, HugePageAllocator<uint32_t>> table;
+    table.reserve(c.reserved);
+    for (std::size_t k = 0; k < c.kept; ++k) table.push_back(static_cast<uint32_t>(k * 7 + 1));
+    GrowOnPopulatedPages(table, c.grown);
+    ASSERT_EQ(table.size(), c.grown);
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < c.grown; ++k) wrong += table[k] != (k < c.kept ? k * 7 + 1 : 0);
+    EXPECT_EQ(wrong, 0u) << c.reserved << " reserved, " << c.kept << " kept";
+  }
 }
 
 }  // namespace
