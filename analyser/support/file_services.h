@@ -14,7 +14,7 @@
 constexpr std::size_t kOpenNameMax = 4095;
 constexpr std::size_t kStoredNameMax = 4095;
 
-// The games file given on the command line (CommandLine()), if any.
+// The games file among the command line's words that are not options, if any.
 bool GetCommandLineFile(const std::vector<std::string>& parameters, std::string& fileName,
                         std::string& programDirectory);
 std::string TryExtensions(const std::string& extensions, const std::string& name);
