@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "games/game_filters.h"
-#include "support/huge_pages.h"
+#include "support/mapped_blocks.h"
 #include "support/mapped_file.h"
 
 enum class GameResult : int16_t { Unknown = 0, WhiteWins = 1, Draw = 2, BlackWins = 3 };
@@ -66,8 +66,8 @@ struct LeftOutGames {
 void NoteLeftOut(LeftOutGames& games, LeftOutGame game);
 const char* LeftOutCauseText(LeftOutCause cause);
 
-// A million games take tens of megabytes of entries: they are kept in huge pages.
-using GameEntries = std::vector<GameEntry, HugePageAllocator<GameEntry>>;
+// A million games take tens of megabytes of entries: they are mapped on their own.
+using GameEntries = std::vector<GameEntry, MappedBlockAllocator<GameEntry>>;
 
 // A games file as a tree file names it: the views of its games are
 // offsets into it, and hold only while it is as it was.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/huge_pages.h"
+#include "support/mapped_blocks.h"
 #include "support/worker_threads.h"
 
 // Below this many entries a pass is not worth a thread.
@@ -91,9 +91,9 @@ void LowerTo(T& slot, T value) {
 
 // An allocator for the tables of the passes above. Fresh memory costs most
 // where it is first written, so entries made without a value are left for
-// the first pass to write, on every core; a large table is in huge pages.
+// the first pass to write, on every core; a large table is mapped on its own.
 template <class T>
-struct UnfilledAllocator : HugePageAllocator<T> {
+struct UnfilledAllocator : MappedBlockAllocator<T> {
   UnfilledAllocator() = default;
   template <class U>
   UnfilledAllocator(const UnfilledAllocator<U>&) {}

@@ -13,7 +13,7 @@
 
 #include "games/move_text.h"
 #include "position/position_model.h"
-#include "support/huge_pages.h"
+#include "support/mapped_blocks.h"
 #include "support/mappable_table.h"
 #include "support/table_limits.h"
 
@@ -86,7 +86,7 @@ struct PositionTable {
   TableLimits limits;
   PositionHash hash = HashPosition;  // tests put a weaker one in place after PreparePositions
   // Position number k at [k - 1].
-  MappableTable<PositionRecord, HugePageAllocator<PositionRecord>> records;
+  MappableTable<PositionRecord, MappedBlockAllocator<PositionRecord>> records;
   std::vector<PositionShard> shards;  // limits.mergeShards of them
   std::array<PositionSlot, kSlotCount> slots;
   // Entry k for position number k; entry 0 is unused.

@@ -1,4 +1,4 @@
-#include "support/huge_pages.h"
+#include "support/mapped_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,14 @@ namespace {
 // it is written: a table may reserve for the largest run it expects. Where
 // the system refuses to map more than it holds (strict overcommit), no
 // mapping can promise that, and the test says so.
-TEST(HugePageAllocator, ReservesRoomWithoutTakingIt) {
+TEST(MappedBlockAllocator, ReservesRoomWithoutTakingIt) {
   int policy = 0;
   std::ifstream("/proc/sys/vm/overcommit_memory") >> policy;
   if (policy == 2) GTEST_SKIP() << "strict overcommit";
-  HugePageAllocator<uint64_t> allocator;
+  MappedBlockAllocator<uint64_t> allocator;
   const std::size_t words = (std::size_t{64} << 30) / sizeof(uint64_t);  // 64 GB
   uint64_t* table = allocator.allocate(words);
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table) % HugePageAllocator<uint64_t>::kHugePage, 0u);
   table[0] = 1;
   table[words - 1] = 2;
   EXPECT_EQ(table[0] + table[words - 1], 3u);
@@ -40,7 +39,7 @@ TEST(PopulatePages, GrowingKeepsTheEntriesAndZeroesTheNewOnes) {
     std::size_t reserved, kept, grown;
   };
   for (const Case& c : {Case{3'000'000, 1'234'567, 2'999'999}, Case{0, 1'000, 700'001}, Case{100, 7, 90}}) {
-    std::vector<uint32_t, HugePageAllocator<uint32_t>> table;
+    std::vector<uint32_t, MappedBlockAllocator<uint32_t>> table;
     table.reserve(c.reserved);
     for (std::size_t k = 0; k < c.kept; ++k) table.push_back(static_cast<uint32_t>(k * 7 + 1));
     GrowOnPopulatedPages(table, c.grown);

@@ -1,9 +1,13 @@
 #pragma once
 // An allocator for tables that grow to hundreds of megabytes: a block of
-// that size is mapped on its own in huge pages, so that filling it takes a
-// page fault every two megabytes rather than every four kilobytes. The
-// mapping reserves no memory: a table that reserves room for the largest
-// run it expects costs only the pages it writes, however much it reserved.
+// that size is mapped on its own, and the mapping reserves no memory, so
+// that a table that reserves room for the largest run it expects costs only
+// the pages it writes, however much it reserved. Ordinary pages, not huge
+// ones: on the virtual machines these runs are measured on, a fresh huge
+// page costs about six times what its 512 small pages do while the host
+// has not backed it (1 GB written on one thread: 4.5 s against 0.8 s), and
+// the whole run was 0.5-0.7 s slower on them, with the hash look-ups that
+// huge pages speed up included.
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -14,45 +18,34 @@
 #include "support/worker_threads.h"
 
 template <class T>
-struct HugePageAllocator {
+struct MappedBlockAllocator {
   using value_type = T;
-  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  // Smaller blocks come from the ordinary heap.
+  static constexpr std::size_t kMappedBlock = std::size_t{2} << 20;
 
-  HugePageAllocator() = default;
+  MappedBlockAllocator() = default;
   template <class U>
-  HugePageAllocator(const HugePageAllocator<U>&) {}
+  MappedBlockAllocator(const MappedBlockAllocator<U>&) {}
 
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
-    // A huge page more than the block, whose parts before the first whole
-    // huge page and after the block go back at once.
-    const std::size_t rounded = Rounded(bytes);
-    void* p = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
-    if (p == MAP_FAILED) RefuseMemory(rounded);
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t aligned = (at + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > at) munmap(p, aligned - at);
-    munmap(reinterpret_cast<void*>(aligned + rounded), at + kHugePage - aligned);
-    madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
-    return reinterpret_cast<T*>(aligned);
+    if (bytes < kMappedBlock) return static_cast<T*>(::operator new(bytes));
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) RefuseMemory(bytes);
+    return static_cast<T*>(p);
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kHugePage) {
+    if (bytes < kMappedBlock) {
       ::operator delete(p);
     } else {
-      munmap(p, Rounded(bytes));
+      munmap(p, bytes);
     }
   }
   template <class U>
-  bool operator==(const HugePageAllocator<U>&) const {
+  bool operator==(const MappedBlockAllocator<U>&) const {
     return true;
   }
-
- private:
-  static std::size_t Rounded(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 };
 
 // Has the system give the pages of the block at p (bytes long) on every
