@@ -29,14 +29,17 @@ void BucketSort(Record* first, std::size_t n, std::size_t majors, const Major& m
     return;
   }
   const auto count = static_cast<int64_t>(n);
-  std::vector<uint32_t> start(majors + 1, 0);
+  // Tens of megabytes each for a large run: made on every core.
+  ParallelTable<uint32_t> start = FilledTable<uint32_t>(majors + 1, 0);
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
     for (int64_t i = lo; i < hi; ++i) std::atomic_ref<uint32_t>(start[major(first[i])]).fetch_add(1, std::memory_order_relaxed);
   });
   SumsBefore(start.data(), static_cast<int64_t>(majors) + 1);
   // The place of each record in the sorted order, dealt in any order and
   // then put right within each bucket.
-  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+  ParallelTable<uint32_t> next(majors);
+  ForEachRange(0, static_cast<int64_t>(majors),
+               [&](int64_t lo, int64_t hi) { std::copy(start.begin() + lo, start.begin() + hi, next.begin() + lo); });
   const auto from = std::make_unique_for_overwrite<uint32_t[]>(n);
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
     for (int64_t i = lo; i < hi; ++i) {

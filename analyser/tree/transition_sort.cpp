@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "tree/bucket_sort.h"
 #include "tree/transition_table.h"
 
@@ -7,13 +9,23 @@ namespace {
 // transitions (kDeleted) come after every other.
 template <class Key, class Second>
 void SortBy(Transition* first, std::size_t n, const Key& key, const Second& second) {
-  int64_t lowest = 0, highest = -1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const int32_t k = key(first[i]);
-    if (k == kDeleted) continue;
-    if (highest < lowest) lowest = highest = k;
-    lowest = std::min<int64_t>(lowest, k);
-    highest = std::max<int64_t>(highest, k);
+  // The range of the keys, each piece of the records on a thread of its own.
+  constexpr int64_t kAbove = std::numeric_limits<int64_t>::max(), kBelow = std::numeric_limits<int64_t>::min();
+  int64_t lowest = kAbove, highest = kBelow;
+  ForEachRange(0, static_cast<int64_t>(n), [&](int64_t lo, int64_t hi) {
+    int64_t low = kAbove, high = kBelow;
+    for (int64_t i = lo; i < hi; ++i) {
+      const int32_t k = key(first[i]);
+      if (k == kDeleted) continue;
+      low = std::min<int64_t>(low, k);
+      high = std::max<int64_t>(high, k);
+    }
+    LowerTo(lowest, low);
+    RaiseTo(highest, high);
+  });
+  if (lowest == kAbove) {
+    lowest = 0;
+    highest = -1;
   }
   const auto deletedMajor = static_cast<std::size_t>(highest - lowest + 1);
   const auto major = [&](const Transition& t) {

@@ -228,7 +228,7 @@ namespace {
 // (destination, end marker) for every transition in turn meets them new.
 std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable& positions, int32_t existing) {
   // The first transition into each position, found on every core.
-  std::vector<int32_t> firstInto(static_cast<std::size_t>(Counts().uniquePositions) + 1, 0);
+  ParallelTable<int32_t> firstInto = FilledTable<int32_t>(static_cast<std::size_t>(Counts().uniquePositions) + 1, 0);
   ForEachRange(1, int64_t{existing} + 1, [&](int64_t lo, int64_t hi) {
     for (int64_t t = lo; t < hi; ++t) {
       std::atomic_ref<int32_t> first(firstInto[table.records[t].to]);
@@ -244,15 +244,7 @@ std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable
     const TableLimits& limits = positions.limits;
     return LoadCount(limits, record.whiteWins) + LoadCount(limits, record.draws) + LoadCount(limits, record.blackWins) > 0;
   };
-  std::vector<uint8_t> ends(static_cast<std::size_t>(existing) + 1, 0);
-  ForEachRange(1, int64_t{existing} + 1, [&](int64_t lo, int64_t hi) {
-    for (int64_t t = lo; t < hi; ++t) ends[t] = endsAt(t) ? 1 : 0;
-  });
-  std::vector<int32_t> destinations;
-  for (int32_t t = 1; t <= existing; ++t) {
-    if (ends[t] != 0) destinations.push_back(table.records[t].to);
-  }
-  return destinations;
+  return KeptInOrder<int32_t>(1, int64_t{existing} + 1, endsAt, [&](int64_t t) { return table.records[t].to; });
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "tree/parallel_ranges.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "tree/transition_table.h"
+
+namespace {
+
+// Tables large enough to be cut into pieces, on a few thread counts: the
+// pieces' boundaries are where a pass goes wrong.
+constexpr int64_t kEntries = 20 * kEntriesPerThread + 17;
+
+TEST(KeptInOrder, KeepsWhatOneLoopKeepsOnAnyThreads) {
+  std::mt19937 random(7);
+  std::vector<int32_t> values(kEntries);
+  for (int32_t& v : values) v = static_cast<int32_t>(random() % 1000);
+  const auto keep = [&](int64_t i) { return values[i] % 3 == 0; };
+  const auto value = [&](int64_t i) { return static_cast<int32_t>(i) * 2 + values[i]; };
+  for (auto [first, last] : {std::pair<int64_t, int64_t>{0, kEntries}, {5, kEntries - 3}, {10, 10}, {0, 100}}) {
+    std::vector<int32_t> expected;
+    for (int64_t i = first; i < last; ++i) {
+      if (keep(i)) expected.push_back(value(i));
+    }
+    for (const char* threads : {"1", "3", "8"}) {
+      setenv("QUARNEL_THREADS", threads, 1);
+      EXPECT_EQ(KeptInOrder<int32_t>(first, last, keep, value), expected) << first << "-" << last << " on " << threads;
+    }
+  }
+  unsetenv("QUARNEL_THREADS");
+}
+
+// Sorted by from, then to; deleted transitions last, in their old order.
+TEST(SortTransitions, OrdersByNumbersOnAnyThreads) {
+  std::mt19937 random(11);
+  std::vector<Transition> records(kEntries + 1);
+  for (std::size_t t = 1; t < records.size(); ++t) {
+    const bool deleted = random() % 10 == 0;
+    records[t].from = deleted ? kDeleted : static_cast<int32_t>(100 + random() % 50000);
+    records[t].to = static_cast<int32_t>(random() % 1000000);
+    records[t].move = static_cast<int32_t>(t);
+  }
+  std::vector<Transition> expected(records.begin() + 1, records.end());
+  std::stable_sort(expected.begin(), expected.end(), [](const Transition& a, const Transition& b) {
+    return std::tie(a.from, a.to) < std::tie(b.from, b.to);
+  });
+  const auto same = [](const Transition& a, const Transition& b) {
+    return a.from == b.from && a.to == b.to && a.move == b.move;
+  };
+  for (const char* threads : {"1", "3", "8"}) {
+    setenv("QUARNEL_THREADS", threads, 1);
+    TransitionTable table;
+    for (const Transition& t : records) table.records.push_back(t);
+    table.order = SortOrder::ByNumbers;
+    SortTransitions(table, 1, static_cast<int32_t>(kEntries));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), table.records.begin() + 1, same)) << threads;
+  }
+  unsetenv("QUARNEL_THREADS");
+}
+
+}  // namespace
