@@ -1,4 +1,7 @@
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "games/game_store.h"
 #include "position/position_model.h"
@@ -10,6 +13,8 @@
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "run/command_line.h"
+#include "support/mapped_file.h"
+#include "support/worker_threads.h"
 #include "tree/batch_merge.h"
 #include "tree/cycle_detection.h"
 #include "tree/game_arrivals.h"
@@ -63,6 +68,26 @@ bool KeepGame(int32_t g, const GameReplay& out) {
   return true;
 }
 
+// What is left of a merged batch, done while the next one is merged: its
+// arrivals are logged, and its pages given back.
+struct BatchTail {
+  std::vector<int64_t> firstSlots;
+  std::vector<int32_t> numbers;
+  std::optional<SideTask> task;
+};
+
+BatchTail& PendingTail() {
+  static BatchTail tail;
+  return tail;
+}
+
+void FinishBatchTail() {
+  BatchTail& tail = PendingTail();
+  if (!tail.task) return;
+  tail.task->Join();
+  tail.task.reset();
+}
+
 // Tables that cannot fill up: the games of a batch that are kept are
 // merged together on every thread.
 void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>& out, int threads) {
@@ -86,8 +111,14 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
     numbers.push_back(state.gamesProcessed);
   }
   MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
-  LogBatchArrivals(Arrivals(), work.firstSlots, work.numbers);
-  ReleaseMappedPages(Games().mapping, bytesFrom, bytesTo);
+  FinishBatchTail();
+  BatchTail& tail = PendingTail();
+  std::swap(tail.firstSlots, work.firstSlots);
+  std::swap(tail.numbers, work.numbers);
+  tail.task.emplace([&tail, bytesFrom, bytesTo] {
+    LogBatchArrivals(Arrivals(), tail.firstSlots, tail.numbers);
+    ReleaseMappedPages(Games().mapping, bytesFrom, bytesTo);
+  });
   if (first == 1) {
     // Room for twice as many new positions and transitions in each batch as
     // the first one met spares the records their moves as they grow; room
@@ -187,6 +218,7 @@ void ReplayGames() {
                           [threads](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
                             MergeKeptGames(first, count, out, threads);
                           });
+    FinishBatchTail();
   } else {
     stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge);
   }

@@ -289,8 +289,11 @@ bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, Transiti
     int next;  // the record to look at next
   };
   std::vector<Step> path;
-  for (int32_t root = 1; root < endMarker; ++root) {
-    if (mark[root] != Unseen || may[root] == 0) continue;
+  // Few positions may reach a repetition: the walk starts from those alone.
+  const std::vector<int32_t> roots = KeptInOrder<int32_t>(
+      1, endMarker, [&](int64_t v) { return may[v] != 0; }, [](int64_t v) { return static_cast<int32_t>(v); });
+  for (const int32_t root : roots) {
+    if (mark[root] != Unseen) continue;
     mark[root] = OnPath;
     path.push_back({root, scan.First(root)});
     while (!path.empty()) {
