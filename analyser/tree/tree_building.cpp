@@ -23,16 +23,20 @@ std::string FinishTables() {
   // transitions are in: each index goes as soon as it has served, before
   // the position index and the sort ask for their room.
   ReleasePositionLookUp(Positions());
-  ReturnFreedMemory();
   // The index is built on a thread of its own while the end transitions,
-  // which do not read it, are added.
-  SideTask indexing([] { BuildPositionIndex(Positions()); });
+  // which do not read it, are added; the memory goes back there first, which
+  // takes long on one thread.
+  SideTask indexing([] {
+    ReturnFreedMemory();
+    BuildPositionIndex(Positions());
+  });
   const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
   indexing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
   ReleasePairLookUp(Transitions());
-  ReturnFreedMemory();
+  SideTask returning(ReturnFreedMemory);
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, Counts().transitions);
+  returning.Join();
   return "";
 }
