@@ -13,6 +13,7 @@
 #include "run/run_phases.h"
 #include "run/run_state.h"
 #include "run/command_line.h"
+#include "support/mapped_blocks.h"
 #include "support/mapped_file.h"
 #include "support/worker_threads.h"
 #include "tree/batch_merge.h"
@@ -29,6 +30,8 @@
 #include "tree/tree_file.h"
 
 void PrepareTables() {
+  // The reader's work areas would otherwise stay kept while the tables grow.
+  ReleaseKeptBlocks();
   PreparePositions(Positions());
   PrepareTransitions(Transitions());
   PrepareArrivals(Arrivals(), Games().count, Settings().plies);

@@ -1,5 +1,7 @@
 #include "run/run_driver.h"
 
+#include <optional>
+
 #include "games/annotation_removal.h"
 #include "games/game_store.h"
 #include "position/position_model.h"
@@ -13,8 +15,10 @@
 #include "run/startup_dialogue.h"
 #include "run/command_line.h"
 #include "support/error_reports.h"
+#include "support/mapped_blocks.h"
 #include "support/memory_requests.h"
 #include "support/text_utils.h"
+#include "support/worker_threads.h"
 #include "tree/cycle_detection.h"
 #include "support/table_limits.h"
 #include "tree/tree_counts.h"
@@ -60,8 +64,13 @@ void ApplyRunOption() {
   if (Settings().runOption == OptionRemoveAnnotations) RemoveAnnotations();
 }
 
+// The work areas the analysis kept go back while the first table is shown
+// or the exports are written.
+std::optional<SideTask> releasing;
+
 // A run that ends without the browser has no window to keep in view.
 [[noreturn]] void ShutDown(bool pause) {
+  if (releasing) releasing->Join();
   DisposePositionModel();
   DisposeErrorReporter();
   EndLine();
@@ -126,6 +135,7 @@ void RunQuarnel() {
   } else {
     BuildTree();
   }
+  releasing.emplace(ReleaseKeptBlocks);
   const bool exporting = ExportsTree(CommandLine());
   if (exporting) {
     Enter("Export");

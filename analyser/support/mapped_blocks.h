@@ -17,6 +17,20 @@
 #include "support/memory_requests.h"
 #include "support/worker_threads.h"
 
+// Blocks given back are kept, up to kKeptBytes of them, for the blocks asked
+// for next: the tables of one phase go as the next phase's come, and a kept
+// block costs neither the unmapping (which clears its pages on one thread)
+// nor the first writes of fresh pages again. Its entries hold what they
+// held; a table that needs them cleared writes them.
+constexpr std::size_t kKeptBytes = std::size_t{768} << 20;
+// A block of at least bytes (whole pages), kept or mapped.
+void* TakeMappedBlock(std::size_t bytes);
+void GiveMappedBlock(void* p, std::size_t bytes);
+// Unmaps every kept block.
+void ReleaseKeptBlocks();
+// What the kept blocks hold, in bytes.
+std::size_t KeptBlockBytes();
+
 template <class T>
 struct MappedBlockAllocator {
   using value_type = T;
@@ -30,16 +44,14 @@ struct MappedBlockAllocator {
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kMappedBlock) return static_cast<T*>(::operator new(bytes));
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) RefuseMemory(bytes);
-    return static_cast<T*>(p);
+    return static_cast<T*>(TakeMappedBlock(bytes));
   }
   void deallocate(T* p, std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kMappedBlock) {
       ::operator delete(p);
     } else {
-      munmap(p, bytes);
+      GiveMappedBlock(p, bytes);
     }
   }
   template <class U>

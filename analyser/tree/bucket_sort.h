@@ -40,7 +40,7 @@ void BucketSort(Record* first, std::size_t n, std::size_t majors, const Major& m
   ParallelTable<uint32_t> next(majors);
   ForEachRange(0, static_cast<int64_t>(majors),
                [&](int64_t lo, int64_t hi) { std::copy(start.begin() + lo, start.begin() + hi, next.begin() + lo); });
-  const auto from = std::make_unique_for_overwrite<uint32_t[]>(n);
+  ParallelTable<uint32_t> from(n);
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {
     for (int64_t i = lo; i < hi; ++i) {
       const uint32_t place = std::atomic_ref<uint32_t>(next[major(first[i])]).fetch_add(1, std::memory_order_relaxed);
@@ -50,13 +50,13 @@ void BucketSort(Record* first, std::size_t n, std::size_t majors, const Major& m
   ForEachRange(0, static_cast<int64_t>(majors), [&](int64_t lo, int64_t hi) {
     for (int64_t m = lo; m < hi; ++m) {
       if (start[m + 1] - start[m] < 2) continue;
-      std::sort(from.get() + start[m], from.get() + start[m + 1], [&](uint32_t a, uint32_t b) {
+      std::sort(from.begin() + start[m], from.begin() + start[m + 1], [&](uint32_t a, uint32_t b) {
         if (minorBefore(first[a], first[b])) return true;
         return !minorBefore(first[b], first[a]) && a < b;
       });
     }
   });
-  std::allocator<Record> allocator;
+  MappedBlockAllocator<Record> allocator;
   Record* copy = allocator.allocate(n);
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) { std::uninitialized_copy(first + lo, first + hi, copy + lo); });
   ForEachRange(0, count, [&](int64_t lo, int64_t hi) {

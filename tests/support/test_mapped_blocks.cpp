@@ -31,6 +31,41 @@ TEST(MappedBlockAllocator, ReservesRoomWithoutTakingIt) {
   allocator.deallocate(small, 16);
 }
 
+// A block given back is taken again for the next request it holds, with
+// what it held, and what that request leaves of it stays kept; a larger
+// request grows the largest kept block with its pages; past kKeptBytes,
+// blocks are unmapped instead. Nothing stays kept after the release.
+TEST(MappedBlocks, GivenBlocksAreTakenAgain) {
+  ReleaseKeptBlocks();
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  auto* first = static_cast<unsigned char*>(TakeMappedBlock(8 * kMB));
+  first[0] = 11;
+  first[5 * kMB] = 12;
+  GiveMappedBlock(first, 8 * kMB);
+  EXPECT_EQ(KeptBlockBytes(), 8 * kMB);
+  auto* again = static_cast<unsigned char*>(TakeMappedBlock(5 * kMB + 1));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again[0], 11);
+  EXPECT_EQ(again[5 * kMB], 12);
+  // Its last three megabytes but a page stay kept.
+  EXPECT_EQ(KeptBlockBytes(), 3 * kMB - 4096);
+  GiveMappedBlock(again, 5 * kMB + 1);
+  auto* grown = static_cast<unsigned char*>(TakeMappedBlock(40 * kMB));
+  // The larger of the two kept blocks, grown: the smaller stays kept.
+  EXPECT_EQ(grown[0], 11);
+  EXPECT_EQ(grown[5 * kMB], 12);
+  EXPECT_EQ(KeptBlockBytes(), 3 * kMB - 4096);
+  grown[40 * kMB - 1] = 13;
+  EXPECT_EQ(grown[40 * kMB - 1], 13);
+  GiveMappedBlock(grown, 40 * kMB);
+  EXPECT_LE(KeptBlockBytes(), kKeptBytes);
+  void* huge = TakeMappedBlock(kKeptBytes);
+  GiveMappedBlock(huge, kKeptBytes);
+  EXPECT_LE(KeptBlockBytes(), kKeptBytes);
+  ReleaseKeptBlocks();
+  EXPECT_EQ(KeptBlockBytes(), 0u);
+}
+
 // Growing a table into pages given beforehand keeps its entries and makes
 // the new ones as a resize does: with room reserved (the pages are given,
 // from an unaligned end of the entries on), without it, and on one thread.
