@@ -119,10 +119,12 @@ void WriteExports() {
   // the walks group it.
   if (Export& e = Exports()[Tree]; !e.name.empty()) {
     std::string reason;
-    if (!WriteTreeFile(e.file.file, TreeSettings{Settings().plies, Settings().minimumGames}, reason) ||
-        !FinishReplacedFile(e.file, reason)) {
+    if (!WriteTreeFile(e.file.file, TreeSettings{Settings().plies, Settings().minimumGames}, reason)) {
       FailExport(e.name, reason);
     }
+    // What was read of a tree file cut short is no export of it.
+    EndIfTreeFileCut();
+    if (!FinishReplacedFile(e.file, reason)) FailExport(e.name, reason);
     WriteText(" Tree file written to " + e.name);
     EndLine();
   }
@@ -133,6 +135,7 @@ void WriteExports() {
     if (e.name.empty()) continue;
     std::FILE* out = e.toStandardOutput ? stdout : e.file.file;
     const ExportCounts counts = kind == Pgn ? WriteTreePgn(out, Settings().inputFileName) : WriteTreeTsv(out);
+    EndIfTreeFileCut();
     std::string reason;
     if (!(e.toStandardOutput ? FinishStandardOutput(reason) : FinishReplacedFile(e.file, reason))) {
       FailExport(e.name, reason);

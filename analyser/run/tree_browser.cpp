@@ -98,7 +98,6 @@ int32_t Choices(const Browser& b) {
 }
 
 void ShowMovesByGames(Browser& b) {
-  b.table = GatherExplorerTable(PositionShown(b), b.candidates);
   for (ExplorerRow& row : b.table.rows) {
     row.move = StandardMoveName(*b.line, b.ply, b.candidates.entries[row.candidate]);
   }
@@ -107,8 +106,11 @@ void ShowMovesByGames(Browser& b) {
 
 void ShowPosition(Browser& b) {
   ++b.ply;
-  EndLine();
   GatherCandidates(b.node, b.candidates);
+  if (b.explorer) b.table = GatherExplorerTable(PositionShown(b), b.candidates);
+  // Never a table of the zeros read past the end of a tree file cut short.
+  EndIfTreeFileCut();
+  EndLine();
   b.nodes[b.ply] = b.node;
   WriteSideLine(b.ply);
   if (b.explorer) {
@@ -395,5 +397,6 @@ void BrowseTree() {
     }
     ShowPosition(b);
     step = Act(b, ReadEntry(b));
+    EndIfTreeFileCut();
   }
 }

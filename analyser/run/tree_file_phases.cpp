@@ -41,6 +41,11 @@ void OpenTree() {
   SetPausesWait(false);
 }
 
+void EndIfTreeFileCut() {
+  if (!OpenedTreeFileCut()) return;
+  EndWithoutTree(TreeFileFaultText(TreeFileFault::CutInUse, AbsoluteName(CommandLine().treeFile)));
+}
+
 namespace {
 
 // Trees of other plies hold other positions: they do not merge.
@@ -75,6 +80,7 @@ void MergeTrees() {
     }
     // One tree is mapped at a time: the merge holds about what it makes.
     MergeTree(tree);
+    if (TreeFileCut(tree)) EndWithoutTree(TreeFileFaultText(TreeFileFault::CutInUse, name));
     UnmapTreeFile(tree);
   }
   RunSettings& run = Settings();

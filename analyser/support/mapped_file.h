@@ -19,8 +19,9 @@ struct MappedFile {
 };
 
 // Maps the whole of the regular file open on fd, which the mapping takes
-// over (it is closed by UnmapFile, or here on failure). False with errno set
-// when the file cannot be mapped; an empty file maps nothing (EINVAL).
+// over (it is closed by UnmapFile, or here on failure), and guards it. False
+// with errno set when the file cannot be mapped; an empty file maps nothing
+// (EINVAL), and nor does one more than the guards hold (EMFILE).
 bool MapFile(int fd, MappedFile& file);
 void UnmapFile(MappedFile& file);
 // Gives back the whole pages of bytes [from, to) of the mapping once they
@@ -31,3 +32,14 @@ void ReleaseMappedPages(const MappedFile& file, std::size_t from, std::size_t to
 // else "shrank from 2514 to 0 bytes", "grew from 2514 to 3000 bytes", "was
 // written to" or why it cannot be checked.
 std::string FileChange(const MappedFile& file);
+
+// The guarded mapping itself, for a file mapped otherwise (to be written,
+// privately): the first size bytes of the file open on fd, MAP_PRIVATE with
+// the protection given, which the zero pages read past a cut keep. Null
+// with errno set when the file cannot be mapped, and (EMFILE) when every
+// guard is in use: they are a few, for the mappings the run holds at once.
+// The file stays open.
+void* MapGuarded(int fd, std::size_t size, int protection);
+void UnmapGuarded(void* bytes, std::size_t size);
+// Whether a read of the guarded mapping at bytes found its file cut short.
+bool CutSeen(const void* bytes);

@@ -15,6 +15,7 @@
 #include "games/game_store.h"
 #include "support/block_checksum.h"
 #include "support/file_services.h"
+#include "support/mapped_file.h"
 #include "support/table_limits.h"
 #include "tree/cycle_detection.h"
 #include "tree/game_arrivals.h"
@@ -139,12 +140,8 @@ uint64_t HeaderChecksum(Header header) {
 }
 
 // The tree file opened last.
-struct OpenedTree {
-  void* bytes = nullptr;
-  std::size_t size = 0;
-};
-OpenedTree& Opened() {
-  static OpenedTree tree;
+MappedTree& Opened() {
+  static MappedTree tree;
   return tree;
 }
 
@@ -618,18 +615,24 @@ TreeFileFault MapTreeFile(const std::string& name, MappedTree& tree, std::string
     errno = EISDIR;
     return refuse(S_ISREG(info.st_mode) ? TreeFileFault::NotTreeFile : TreeFileFault::Unreadable);
   }
-  void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-  const int error = errno;
-  close(fd);
-  if (at == MAP_FAILED) {
+  // The run's tables view the mapping, and a write to them stays in the run.
+  void* at = MapGuarded(fd, size, PROT_READ | PROT_WRITE);
+  if (at == nullptr) {
+    const int error = errno;
+    close(fd);
     errno = error;
     return refuse(TreeFileFault::Unreadable);
   }
-  if (const TreeFileFault fault = CheckTree(static_cast<char*>(at), size); fault != TreeFileFault::None) {
-    munmap(at, size);
+  MappedTree mapped{static_cast<char*>(at), size, fd};
+  TreeFileFault fault = CheckTree(mapped.bytes, size);
+  // A file cut while it is checked fails a check on the zeros read past the
+  // cut: it is cut short, not damaged.
+  if (TreeFileCut(mapped)) fault = TreeFileFault::Truncated;
+  if (fault != TreeFileFault::None) {
+    UnmapTreeFile(mapped);
     return refuse(fault);
   }
-  tree = MappedTree{static_cast<char*>(at), size};
+  tree = mapped;
   return TreeFileFault::None;
 }
 
@@ -649,14 +652,23 @@ TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std:
   if (TreeFileFault fault = MapTreeFile(name, tree, message); fault != TreeFileFault::None) return fault;
   TakeTree(LayoutOf(tree), settings);
   CloseTreeFile();
-  Opened() = OpenedTree{tree.bytes, tree.size};
+  Opened() = tree;
   return TreeFileFault::None;
 }
 
 void UnmapTreeFile(MappedTree& tree) {
-  if (tree.bytes != nullptr) munmap(tree.bytes, tree.size);
+  if (tree.bytes == nullptr) return;
+  UnmapGuarded(tree.bytes, tree.size);
+  close(tree.fd);
   tree = MappedTree{};
 }
+
+bool TreeFileCut(const MappedTree& tree) {
+  struct stat info {};
+  return CutSeen(tree.bytes) || (fstat(tree.fd, &info) == 0 && static_cast<std::size_t>(info.st_size) < tree.size);
+}
+
+bool OpenedTreeFileCut() { return Opened().bytes != nullptr && TreeFileCut(Opened()); }
 
 TreeParts PartsOf(const MappedTree& tree) {
   const Layout file = LayoutOf(tree);
@@ -675,11 +687,7 @@ TreeParts PartsOf(const MappedTree& tree) {
 
 void AppendGamesOf(const MappedTree& tree, GameStore& store) { AppendGames(LayoutOf(tree), store); }
 
-void CloseTreeFile() {
-  OpenedTree& tree = Opened();
-  if (tree.bytes != nullptr) munmap(tree.bytes, tree.size);
-  tree = OpenedTree{};
-}
+void CloseTreeFile() { UnmapTreeFile(Opened()); }
 
 std::string TreeFileFaultText(TreeFileFault fault, const std::string& name) {
   switch (fault) {
@@ -688,6 +696,7 @@ std::string TreeFileFaultText(TreeFileFault fault, const std::string& name) {
     case TreeFileFault::NotTreeFile: return name + " is not a tree file";
     case TreeFileFault::OtherVersion: return name + " is a tree file of another version of Quarnel";
     case TreeFileFault::Truncated: return name + " is cut short: a part of the tree file is missing";
+    case TreeFileFault::CutInUse: return name + " was cut short while in use: a part of the tree file is missing";
     case TreeFileFault::Corrupt: return name + " is damaged: a checksum does not match";
     case TreeFileFault::Inconsistent: return name + " is damaged: its tables do not agree";
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,19 +119,84 @@ TEST_F(MappedFileTest, AnEmptyFileMapsNothing) {
   EXPECT_EQ(file.bytes, nullptr);
 }
 
-// Only the latest mapping is guarded: a bus error anywhere else is the
-// fault it always was.
+// The run holds several mappings at once (the games file, a tree file mapped
+// to be written privately): two of three cut short and read on threads at
+// once, each finds zeros past its own cut, and each cut is told of its own
+// mapping alone. The zero pages of the writable one take writes.
+TEST_F(MappedFileTest, EveryMappingHeldIsGuardedAtOnce) {
+  constexpr std::size_t kCut = 3 * 4096 + 5;
+  MappedFile cut = Mapped();
+  const std::string keptPath = path_ + ".kept", writablePath = path_ + ".writable";
+  fs::copy_file(path_, keptPath);
+  fs::copy_file(path_, writablePath);
+  MappedFile kept;
+  ASSERT_TRUE(MapFile(open(keptPath.c_str(), O_RDONLY), kept));
+  const int fd = open(writablePath.c_str(), O_RDONLY);
+  auto* writable = static_cast<char*>(MapGuarded(fd, kFileBytes, PROT_READ | PROT_WRITE));
+  ASSERT_NE(writable, nullptr);
+  ASSERT_EQ(truncate(path_.c_str(), kCut), 0);
+  ASSERT_EQ(truncate(writablePath.c_str(), 2 * kCut), 0);
+
+  const char* const mappings[3] = {cut.bytes, kept.bytes, writable};
+  constexpr int kParts = 6;
+  std::vector<std::size_t> xs(kParts, 0), zeros(kParts, 0);
+  OnParts(kParts, [&](int part) {
+    // Two parts a mapping, each from a place of its own on.
+    const char* bytes = mappings[part % 3];
+    for (std::size_t n = 0; n < kFileBytes; ++n) {
+      ++(bytes[(n + part * kFileBytes / kParts) % kFileBytes] == 'x' ? xs : zeros)[part];
+    }
+  });
+  const std::size_t expectedXs[3] = {kCut, kFileBytes, 2 * kCut};
+  for (int part = 0; part < kParts; ++part) {
+    EXPECT_EQ(xs[part], expectedXs[part % 3]) << part;
+    EXPECT_EQ(zeros[part], kFileBytes - expectedXs[part % 3]) << part;
+  }
+  EXPECT_TRUE(CutSeen(cut.bytes));
+  EXPECT_FALSE(CutSeen(kept.bytes));
+  EXPECT_TRUE(CutSeen(writable));
+  EXPECT_EQ(FileChange(cut), "shrank from " + std::to_string(kFileBytes) + " to " + std::to_string(kCut) + " bytes");
+  EXPECT_EQ(FileChange(kept), "");
+  writable[kFileBytes - 1] = 'w';
+  EXPECT_EQ(writable[kFileBytes - 1], 'w');
+
+  UnmapGuarded(writable, kFileBytes);
+  close(fd);
+  UnmapFile(kept);
+  UnmapFile(cut);
+  fs::remove(keptPath);
+  fs::remove(writablePath);
+}
+
+// The guards are a few: a mapping past them is refused, not left unguarded,
+// and one given back serves again.
+TEST_F(MappedFileTest, AMappingPastTheGuardsIsRefused) {
+  std::vector<MappedFile> held;
+  for (int n = 0; n < 64; ++n) {
+    MappedFile file;
+    if (!MapFile(open(path_.c_str(), O_RDONLY), file)) {
+      EXPECT_EQ(errno, EMFILE);
+      break;
+    }
+    held.push_back(file);
+  }
+  EXPECT_GE(held.size(), 2u);
+  EXPECT_LT(held.size(), 64u);
+  UnmapFile(held.back());
+  held.pop_back();
+  held.push_back(Mapped());
+  for (MappedFile& file : held) UnmapFile(file);
+}
+
+// A bus error outside every guarded mapping is the fault it always was.
 TEST_F(MappedFileTest, ABusErrorElsewhereStillEndsTheProgram) {
   EXPECT_DEATH(
       {
-        MappedFile first = Mapped();
-        const std::string other = path_ + ".other";
-        std::ofstream(other, std::ios::binary) << "z";
-        MappedFile second;
-        MapFile(open(other.c_str(), O_RDONLY), second);
-        fs::remove(other);
+        [[maybe_unused]] const MappedFile guarded = Mapped();  // the handler in place
+        const int fd = open(path_.c_str(), O_RDONLY);
+        const auto* plain = static_cast<const char*>(mmap(nullptr, kFileBytes, PROT_READ, MAP_PRIVATE, fd, 0));
         truncate(path_.c_str(), 0);
-        volatile char byte = first.bytes[100];
+        volatile char byte = plain[100];
         (void)byte;
       },
       "");
