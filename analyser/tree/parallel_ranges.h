@@ -50,31 +50,6 @@ void ForEachBlock(int64_t first, int64_t last, bool downwards, const Body& body)
   });
 }
 
-// value(i) for each i of [first, last) that keep(i) accepts, in order of
-// i: each piece counts its own, then writes them where the pieces before
-// it end.
-template <class T, class Keep, class Value>
-std::vector<T> KeptInOrder(int64_t first, int64_t last, const Keep& keep, const Value& value) {
-  const int64_t n = last - first;
-  const int parts = static_cast<int>(std::clamp<int64_t>(n / kEntriesPerThread, 1, WorkerThreads()));
-  const auto piece = [&](int k) { return std::pair{first + n * k / parts, first + n * (k + 1) / parts}; };
-  std::vector<int64_t> before(static_cast<std::size_t>(parts) + 1, 0);
-  OnParts(parts, [&](int k) {
-    const auto [lo, hi] = piece(k);
-    for (int64_t i = lo; i < hi; ++i) before[k + 1] += keep(i) ? 1 : 0;
-  });
-  for (int k = 0; k < parts; ++k) before[k + 1] += before[k];
-  std::vector<T> kept(static_cast<std::size_t>(before[parts]));
-  OnParts(parts, [&](int k) {
-    const auto [lo, hi] = piece(k);
-    int64_t at = before[k];
-    for (int64_t i = lo; i < hi; ++i) {
-      if (keep(i)) kept[at++] = value(i);
-    }
-  });
-  return kept;
-}
-
 // Replaces values[0..n) by the sums of the values before each, and
 // returns the sum of all.
 template <class T>
@@ -143,4 +118,35 @@ ParallelTable<T> FilledTable(std::size_t n, T value) {
     std::fill(table.data() + first, table.data() + last, value);
   });
   return table;
+}
+
+// value(i) for each i of [first, last) that keep(i) accepts, in order of
+// i: each piece counts its own, then writes them where the pieces before
+// it end. keep is asked once for each i.
+template <class T, class Keep, class Value>
+std::vector<T> KeptInOrder(int64_t first, int64_t last, const Keep& keep, const Value& value) {
+  const int64_t n = last - first;
+  const int parts = static_cast<int>(std::clamp<int64_t>(n / kEntriesPerThread, 1, WorkerThreads()));
+  const auto piece = [&](int k) { return std::pair{first + n * k / parts, first + n * (k + 1) / parts}; };
+  std::vector<int64_t> before(static_cast<std::size_t>(parts) + 1, 0);
+  ParallelTable<uint8_t> kept(static_cast<std::size_t>(n));
+  OnParts(parts, [&](int k) {
+    const auto [lo, hi] = piece(k);
+    int64_t count = 0;
+    for (int64_t i = lo; i < hi; ++i) {
+      kept[i - first] = keep(i) ? 1 : 0;
+      count += kept[i - first];
+    }
+    before[k + 1] = count;
+  });
+  for (int k = 0; k < parts; ++k) before[k + 1] += before[k];
+  std::vector<T> values(static_cast<std::size_t>(before[parts]));
+  OnParts(parts, [&](int k) {
+    const auto [lo, hi] = piece(k);
+    int64_t at = before[k];
+    for (int64_t i = lo; i < hi; ++i) {
+      if (kept[i - first] != 0) values[at++] = value(i);
+    }
+  });
+  return values;
 }
