@@ -106,8 +106,8 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
   const uint64_t bytesFrom = GameAt(first).viewStart;
   const GameEntry& lastGame = GameAt(first + count - 1);
   const uint64_t bytesTo = lastGame.viewStart + lastGame.viewLength;
+  Progress().Advance(static_cast<uint64_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    Progress().Advance(1);
     if (!KeepGame(first + i, out[i])) continue;
     kept.push_back(&out[i]);
     state.gamesProcessed = state.gamesProcessed + 1;
