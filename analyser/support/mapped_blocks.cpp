@@ -13,9 +13,18 @@ struct KeptBlock {
   std::size_t bytes;
 };
 
-std::mutex keeping;
-std::vector<KeptBlock> kept;  // under keeping
-std::size_t keptBytes = 0;    // under keeping
+// Made once and never taken down: a run may end while another thread
+// gives blocks back.
+struct KeptBlocks {
+  std::mutex keeping;
+  std::vector<KeptBlock> blocks;  // under keeping
+  std::size_t bytes = 0;          // under keeping
+};
+
+KeptBlocks& Kept() {
+  static KeptBlocks* kept = new KeptBlocks;
+  return *kept;
+}
 
 std::size_t WholePages(std::size_t bytes) {
   static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -31,6 +40,7 @@ void* MapFresh(std::size_t bytes) {
 // The kept block to take for bytes, removed from the list: the smallest that
 // holds them, else the largest, which grows; nullptr where none is kept.
 bool TakeKept(std::size_t bytes, KeptBlock& block) {
+  auto& [keeping, kept, keptBytes] = Kept();
   const std::lock_guard<std::mutex> hold(keeping);
   if (kept.empty()) return false;
   std::size_t best = kept.size();
@@ -69,6 +79,7 @@ void* TakeMappedBlock(std::size_t bytes) {
 void GiveMappedBlock(void* p, std::size_t bytes) {
   bytes = WholePages(bytes);
   {
+    auto& [keeping, kept, keptBytes] = Kept();
     const std::lock_guard<std::mutex> hold(keeping);
     if (keptBytes + bytes <= kKeptBytes) {
       kept.push_back({static_cast<char*>(p), bytes});
@@ -82,6 +93,7 @@ void GiveMappedBlock(void* p, std::size_t bytes) {
 void ReleaseKeptBlocks() {
   std::vector<KeptBlock> blocks;
   {
+    auto& [keeping, kept, keptBytes] = Kept();
     const std::lock_guard<std::mutex> hold(keeping);
     blocks.swap(kept);
     keptBytes = 0;
@@ -90,6 +102,7 @@ void ReleaseKeptBlocks() {
 }
 
 std::size_t KeptBlockBytes() {
-  const std::lock_guard<std::mutex> hold(keeping);
-  return keptBytes;
+  KeptBlocks& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.keeping);
+  return kept.bytes;
 }
