@@ -30,8 +30,6 @@
 #include "tree/tree_file.h"
 
 void PrepareTables() {
-  // The reader's work areas would otherwise stay kept while the tables grow.
-  ReleaseKeptBlocks();
   PreparePositions(Positions());
   PrepareTransitions(Transitions());
   PrepareArrivals(Arrivals(), Games().count, Settings().plies);
@@ -214,6 +212,9 @@ void ReplayGames() {
     return std::string();
   };
   StartPhase("Replay", static_cast<uint64_t>(Games().count), ProgressUnit::Games);
+  // The reader's work areas would otherwise stay kept while the tables
+  // grow; they go back beside the first batch's replay.
+  SideTask releasing(ReleaseKeptBlocks);
   const int threads = ReplayThreads(Games().count);
   std::string stop;
   if (Limits().mergeShards > 1 && views) {
@@ -225,6 +226,7 @@ void ReplayGames() {
   } else {
     stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge);
   }
+  releasing.Join();
   FinishPhase();
   EndIfGamesFileChanged();
   Check(stop);
