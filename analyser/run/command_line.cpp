@@ -39,19 +39,26 @@ bool ParseByteRange(const std::string& text, std::size_t& from, std::size_t& to)
   return ParseOffset(text.substr(0, dash), from) && ParseOffset(text.substr(dash + 1), to) && from < to;
 }
 
+// The setters of a switch and of an option whose value is a text that
+// must not be empty.
+template <bool CommandLineSettings::*Field>
+bool SetSwitch(CommandLineSettings& s, const std::string&) {
+  s.*Field = true;
+  return true;
+}
+template <std::string CommandLineSettings::*Field>
+bool SetText(CommandLineSettings& s, const std::string& v) {
+  s.*Field = v;
+  return !v.empty();
+}
+
 // Adding an option is adding a row: its names, its value, its help line and
 // the field it fills.
 constexpr CommandLineOption kOptions[] = {
     {"--help", "-h", nullptr, "show this help and end",
-     [](CommandLineSettings& s, const std::string&) {
-       s.help = true;
-       return true;
-     }},
+     &SetSwitch<&CommandLineSettings::help>},
     {"--version", nullptr, nullptr, "show the version and end",
-     [](CommandLineSettings& s, const std::string&) {
-       s.version = true;
-       return true;
-     }},
+     &SetSwitch<&CommandLineSettings::version>},
     {"--player", nullptr, "NAME", "only games with NAME in the White or Black tag, in any case and any script",
      [](CommandLineSettings& s, const std::string& v) {
        s.filter.player = v;
@@ -81,46 +88,25 @@ constexpr CommandLineOption kOptions[] = {
     {"--options", nullptr, "LETTERS", "answer it: r removes annotations; l lists the games that repeat a position",
      [](CommandLineSettings& s, const std::string& v) { return (s.runOption = RunOptionOf(v)) > 0; }},
     {"--explorer", nullptr, nullptr, "browse by games: results, Elo and year of each move",
-     [](CommandLineSettings& s, const std::string&) {
-       s.explorer = true;
-       return true;
-     }},
+     &SetSwitch<&CommandLineSettings::explorer>},
     {"--export-pgn", nullptr, "FILE",
      "write the tree to FILE as PGN with variations, and open no browser; - writes it to standard output, and the "
      "run's own text then goes to standard error",
-     [](CommandLineSettings& s, const std::string& v) {
-       s.exportPgn = v;
-       return !v.empty();
-     }},
+     &SetText<&CommandLineSettings::exportPgn>},
     {"--export-tsv", nullptr, "FILE", "write the tree's moves to FILE as a tab-separated table (- as for --export-pgn)",
-     [](CommandLineSettings& s, const std::string& v) {
-       s.exportTsv = v;
-       return !v.empty();
-     }},
+     &SetText<&CommandLineSettings::exportTsv>},
     {"--save-tree", nullptr, "FILE", "with --large: write the analysed tree to FILE; no browser",
-     [](CommandLineSettings& s, const std::string& v) {
-       s.saveTree = v;
-       return !v.empty();
-     }},
+     &SetText<&CommandLineSettings::saveTree>},
     {"--tree", nullptr, "FILE", "open the tree FILE saved by --save-tree in place of a games file",
-     [](CommandLineSettings& s, const std::string& v) {
-       s.treeFile = v;
-       return !v.empty();
-     }},
+     &SetText<&CommandLineSettings::treeFile>},
     {"--merge-trees", nullptr, "OUT",
      "write to OUT the tree of the games of the tree files named after it, in turn, as one run over their games "
      "files gives",
-     [](CommandLineSettings& s, const std::string& v) {
-       s.mergedTree = v;
-       return !v.empty();
-     }},
+     &SetText<&CommandLineSettings::mergedTree>},
     {"--large", nullptr, nullptr,
      "large collections: no fixed tables, all cores; annotations are removed and games that cannot be used left out "
      "and listed",
-     [](CommandLineSettings& s, const std::string&) {
-       s.large = true;
-       return true;
-     }},
+     &SetSwitch<&CommandLineSettings::large>},
     {"--cut-points", nullptr, "N",
      "print where the games file may be cut into N parts that read as in the whole file (offset, line); end",
      [](CommandLineSettings& s, const std::string& v) { return (s.cutParts = NumberInRange(v, 99999)) > 0; }},
