@@ -37,8 +37,9 @@ void* MapFresh(std::size_t bytes) {
   return p;
 }
 
-// The kept block to take for bytes, removed from the list: the smallest that
-// holds them, else the largest, which grows; nullptr where none is kept.
+// Takes the kept block for bytes off the list into block: the smallest that
+// holds them, else the largest, which the caller grows; false where none is
+// kept.
 bool TakeKept(std::size_t bytes, KeptBlock& block) {
   auto& [keeping, kept, keptBytes] = Kept();
   const std::lock_guard<std::mutex> hold(keeping);
