@@ -123,7 +123,7 @@ void WriteExports() {
       FailExport(e.name, reason);
     }
     // What was read of a tree file cut short is no export of it.
-    EndIfTreeFileCut();
+    EndIfTreeFileChanged();
     if (!FinishReplacedFile(e.file, reason)) FailExport(e.name, reason);
     WriteText(" Tree file written to " + e.name);
     EndLine();
@@ -135,7 +135,7 @@ void WriteExports() {
     if (e.name.empty()) continue;
     std::FILE* out = e.toStandardOutput ? stdout : e.file.file;
     const ExportCounts counts = kind == Pgn ? WriteTreePgn(out, Settings().inputFileName) : WriteTreeTsv(out);
-    EndIfTreeFileCut();
+    EndIfTreeFileChanged();
     std::string reason;
     if (!(e.toStandardOutput ? FinishStandardOutput(reason) : FinishReplacedFile(e.file, reason))) {
       FailExport(e.name, reason);

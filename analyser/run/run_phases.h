@@ -31,9 +31,10 @@ void ReportAnalysis();
 // games and settings become the run's. A file that cannot be read ends the
 // run (exit 1) with the reason.
 void OpenTree();
-// Ends the run so (exit 1) when the tree file opened was cut short since:
-// what was read of it since is not the tree. Nothing while no tree is open.
-void EndIfTreeFileCut();
+// Ends the run so (exit 1) when the tree file opened was cut short or
+// written to since: what was read of it since is not the tree. Nothing
+// while no tree is open.
+void EndIfTreeFileChanged();
 // Fills the tables with the trees of the tree files of the command line,
 // merged, in place of a replay; trees of other plies end the run (exit 2).
 void MergeTrees();

@@ -109,7 +109,7 @@ void ShowPosition(Browser& b) {
   GatherCandidates(b.node, b.candidates);
   if (b.explorer) b.table = GatherExplorerTable(PositionShown(b), b.candidates);
   // Never a table of the zeros read past the end of a tree file cut short.
-  EndIfTreeFileCut();
+  EndIfTreeFileChanged();
   EndLine();
   b.nodes[b.ply] = b.node;
   WriteSideLine(b.ply);
@@ -397,6 +397,6 @@ void BrowseTree() {
     }
     ShowPosition(b);
     step = Act(b, ReadEntry(b));
-    EndIfTreeFileCut();
+    EndIfTreeFileChanged();
   }
 }

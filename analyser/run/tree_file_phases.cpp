@@ -41,9 +41,10 @@ void OpenTree() {
   SetPausesWait(false);
 }
 
-void EndIfTreeFileCut() {
-  if (!OpenedTreeFileCut()) return;
-  EndWithoutTree(TreeFileFaultText(TreeFileFault::CutInUse, AbsoluteName(CommandLine().treeFile)));
+void EndIfTreeFileChanged() {
+  const TreeFileFault fault = OpenedTreeFileInUse();
+  if (fault == TreeFileFault::None) return;
+  EndWithoutTree(TreeFileFaultText(fault, AbsoluteName(CommandLine().treeFile)));
 }
 
 namespace {
@@ -80,7 +81,9 @@ void MergeTrees() {
     }
     // One tree is mapped at a time: the merge holds about what it makes.
     MergeTree(tree);
-    if (TreeFileCut(tree)) EndWithoutTree(TreeFileFaultText(TreeFileFault::CutInUse, name));
+    if (const TreeFileFault fault = TreeFileInUse(tree); fault != TreeFileFault::None) {
+      EndWithoutTree(TreeFileFaultText(fault, name));
+    }
     UnmapTreeFile(tree);
   }
   RunSettings& run = Settings();

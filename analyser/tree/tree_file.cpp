@@ -623,11 +623,12 @@ TreeFileFault MapTreeFile(const std::string& name, MappedTree& tree, std::string
     errno = error;
     return refuse(TreeFileFault::Unreadable);
   }
-  MappedTree mapped{static_cast<char*>(at), size, fd};
+  MappedTree mapped{static_cast<char*>(at), size, fd, info.st_mtim};
   TreeFileFault fault = CheckTree(mapped.bytes, size);
   // A file cut while it is checked fails a check on the zeros read past the
   // cut: it is cut short, not damaged.
-  if (TreeFileCut(mapped)) fault = TreeFileFault::Truncated;
+  const TreeFileFault inUse = TreeFileInUse(mapped);
+  if (inUse != TreeFileFault::None) fault = inUse == TreeFileFault::CutInUse ? TreeFileFault::Truncated : inUse;
   if (fault != TreeFileFault::None) {
     UnmapTreeFile(mapped);
     return refuse(fault);
@@ -663,12 +664,22 @@ void UnmapTreeFile(MappedTree& tree) {
   tree = MappedTree{};
 }
 
-bool TreeFileCut(const MappedTree& tree) {
+TreeFileFault TreeFileInUse(const MappedTree& tree) {
   struct stat info {};
-  return CutSeen(tree.bytes) || (fstat(tree.fd, &info) == 0 && static_cast<std::size_t>(info.st_size) < tree.size);
+  const bool known = fstat(tree.fd, &info) == 0;
+  if (CutSeen(tree.bytes) || (known && static_cast<std::size_t>(info.st_size) < tree.size)) {
+    return TreeFileFault::CutInUse;
+  }
+  // A file cut and grown again, or written over, reads as something else
+  // where its pages are read again; only its time of writing tells.
+  const bool written = known && (info.st_mtim.tv_sec != tree.modified.tv_sec ||
+                                 info.st_mtim.tv_nsec != tree.modified.tv_nsec);
+  return written ? TreeFileFault::ChangedInUse : TreeFileFault::None;
 }
 
-bool OpenedTreeFileCut() { return Opened().bytes != nullptr && TreeFileCut(Opened()); }
+TreeFileFault OpenedTreeFileInUse() {
+  return Opened().bytes != nullptr ? TreeFileInUse(Opened()) : TreeFileFault::None;
+}
 
 TreeParts PartsOf(const MappedTree& tree) {
   const Layout file = LayoutOf(tree);
@@ -697,6 +708,7 @@ std::string TreeFileFaultText(TreeFileFault fault, const std::string& name) {
     case TreeFileFault::OtherVersion: return name + " is a tree file of another version of Quarnel";
     case TreeFileFault::Truncated: return name + " is cut short: a part of the tree file is missing";
     case TreeFileFault::CutInUse: return name + " was cut short while in use: a part of the tree file is missing";
+    case TreeFileFault::ChangedInUse: return name + " was written to while in use: what was read of it is not the tree";
     case TreeFileFault::Corrupt: return name + " is damaged: a checksum does not match";
     case TreeFileFault::Inconsistent: return name + " is damaged: its tables do not agree";
   }

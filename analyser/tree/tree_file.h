@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <span>
 #include <string>
 
@@ -22,8 +23,19 @@ struct TreeSettings {
 };
 
 // CutInUse: the file was cut short after it was checked, while its tables
-// were read.
-enum class TreeFileFault { None, Unreadable, NotTreeFile, OtherVersion, Truncated, Corrupt, Inconsistent, CutInUse };
+// were read; ChangedInUse: it was written to since it was opened, at its
+// size (cut and grown again, or written over).
+enum class TreeFileFault {
+  None,
+  Unreadable,
+  NotTreeFile,
+  OtherVersion,
+  Truncated,
+  Corrupt,
+  Inconsistent,
+  CutInUse,
+  ChangedInUse
+};
 
 // Writes the run's analysed tables, games, cycle report and figures to out
 // (at its start); false with the reason when a write fails.
@@ -46,23 +58,27 @@ TreeFileFault OpenTreeFile(const std::string& name, TreeSettings& settings, std:
 // Gives back the mapping of the tree file opened last, once the tables that
 // view it are released.
 void CloseTreeFile();
-// Whether the tree file opened last was cut short since (TreeFileCut).
-bool OpenedTreeFileCut();
+// Whether the tree file opened last was cut short or changed since
+// (TreeFileInUse).
+TreeFileFault OpenedTreeFileInUse();
 
 // A tree file mapped and checked, as a merge reads one at a time: mapped
 // privately and checked whole, but not taken by the run's tables. The file
 // may be cut short under the mapping: a read past its new end finds zeros
-// instead of ending the program with a bus error, and TreeFileCut tells.
+// instead of ending the program with a bus error, and TreeFileInUse tells.
 struct MappedTree {
   char* bytes = nullptr;
   std::size_t size = 0;
   int fd = -1;  // kept open, so that the file mapped is the one checked
+  timespec modified{};  // when it was last written before it was opened
 };
 TreeFileFault MapTreeFile(const std::string& name, MappedTree& tree, std::string& message);
 void UnmapTreeFile(MappedTree& tree);
-// Whether the file of the mapping is now shorter than it, or a read of it
-// found zeros past its end: what was read of it since is not the tree.
-bool TreeFileCut(const MappedTree& tree);
+// CutInUse where the file of the mapping is now shorter than it, or a read
+// of it found zeros past its end; ChangedInUse where it was written since
+// it was opened; else None. Either way what was read of it since is not
+// the tree.
+TreeFileFault TreeFileInUse(const MappedTree& tree);
 
 // What a merge takes of a mapped tree, as it lies in the file.
 struct TreeParts {
