@@ -55,6 +55,26 @@ namespace {
 using Tally = PathTally;
 using Tallies = decltype(RatingTable::paths);
 
+// Where a walk back stands with a position: too few games through it to be
+// rated, rated from its own results, or rated from those it leads to.
+enum RatingState : uint8_t { TooFewGames = 0, Frontier = 1, FromSuccessors = 2 };
+using RatingStates = ParallelTable<uint8_t>;
+
+// The ratings of a walk back, 0 each, and the states it keeps beside them.
+RatingStates StartRatings(RatingTable& ratings, std::size_t entries) {
+  ratings.entries = FilledTable(entries, Rating{0.0});
+  return FilledTable<uint8_t>(entries, TooFewGames);
+}
+
+// A position with too few games through it is shown unrated.
+void BlankUnrated(const RatingStates& states, RatingTable& ratings) {
+  ForEachRange(1, static_cast<int64_t>(states.size()), [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) {
+      if (states[k] == TooFewGames) ratings.entries[k].rating = kNoRating;
+    }
+  });
+}
+
 // Settles the positions of order numbers [lowest, highest] on every core,
 // in the order the walk takes them. Blocks of numbers are handed out in
 // that order; in each, a position whose neighbours are not settled yet is
@@ -122,43 +142,46 @@ void WalkTransitions(PositionTable& positions, const TransitionTable& transition
     a.blackWins = SaturatedSum(positions.limits, a.blackWins, b.blackWins);
   }
   for (const int32_t t : walk) index[records[t].to].order = index[records[t].from].order + 1;
+  RatingStates states = StartRatings(ratings, tallies.size());
   for (std::size_t k = 1; k < tallies.size(); ++k) {
     if (GamesThrough(tallies[k]) < minimumGames) continue;
-    ratings.entries[k].state = Frontier;
+    states[k] = Frontier;
     ratings.entries[k].rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
   }
   for (std::size_t s = walk.size(); s-- > 0;) {
     const Transition& tr = records[walk[s]];
     Rating& a = ratings.entries[tr.from];
     Rating& b = ratings.entries[tr.to];
+    uint8_t& aState = states[tr.from];
+    const uint8_t bState = states[tr.to];
     double offered = kNoOffer;
-    if (b.state == Frontier) {
+    if (bState == Frontier) {
       const Tally& r = tallies[tr.to];
       b.rating = RatePosition(r.whiteWins, r.draws, r.blackWins, minimumGames);
       offered = b.rating;
-      a.state = FromSuccessors;
-    } else if (b.state == FromSuccessors) {
+      aState = FromSuccessors;
+    } else if (bState == FromSuccessors) {
       offered = b.rating;
-      a.state = FromSuccessors;
+      aState = FromSuccessors;
     }
-    if (offered < kIgnoredOffer && a.state == FromSuccessors) {
+    if (offered < kIgnoredOffer && aState == FromSuccessors) {
       a.rating = Combine(index[tr.from].order, a.rating, offered);
     }
   }
+  BlankUnrated(states, ratings);
 }
 
 // The same on every core, where each position has an order number of its
 // own and every transition climbs them, as cycle handling leaves them when
-// it succeeds. Each position is settled from its neighbours once they are:
-// its depth from the one leading to it with the highest order number, the
-// last the walk up would have written; its results and rating from those
-// it leads to, taken in the order of the walks back.
-void SettlePositions(PositionTable& positions, const TransitionTable& transitions, int32_t count,
-                     const ParallelTable<int32_t>& byOrder, Tallies& tallies, int16_t minimumGames,
-                     RatingTable& ratings) {
+// it succeeds. Each position is settled from its neighbours once they are.
+// First its depth, from the one leading to it with the highest order
+// number, the last the walk up would have written. Returns which positions
+// anything leads to: all the walk back needs of those order numbers.
+ParallelTable<uint8_t> SettleDepths(PositionTable& positions, const TransitionTable& transitions, int32_t count,
+                          const ParallelTable<int32_t>& byOrder) {
   const auto& records = transitions.records;
   auto& index = positions.index;
-  const auto entries = tallies.size();
+  const auto entries = byOrder.size();
   const auto highest = static_cast<int32_t>(entries - 1);
   // The highest order number of the positions leading to k; 0 where none does.
   ParallelTable<int32_t> bestFrom = FilledTable<int32_t>(entries, 0);
@@ -188,7 +211,23 @@ void SettlePositions(PositionTable& positions, const TransitionTable& transition
         if (bestFrom[k] != 0) index[k].order = index[leader(k)].order + 1;
         depthsSettled.Mark(k);
       });
+  ParallelTable<uint8_t> ledTo(entries);
+  ForEachRange(0, static_cast<int64_t>(entries), [&](int64_t first, int64_t last) {
+    for (int64_t k = first; k < last; ++k) ledTo[k] = bestFrom[k] != 0 ? 1 : 0;
+  });
+  return ledTo;
+}
 
+// Then its results and rating, from those it leads to, taken in the order
+// of the walks back. The depths' tables are gone by now: the ratings take
+// their room.
+void SettleResults(PositionTable& positions, const TransitionTable& transitions, const ParallelTable<int32_t>& byOrder,
+                   const ParallelTable<uint8_t>& ledTo, Tallies& tallies, int16_t minimumGames, RatingTable& ratings) {
+  const auto& records = transitions.records;
+  const auto& index = positions.index;
+  const auto entries = byOrder.size();
+  const auto highest = static_cast<int32_t>(entries - 1);
+  RatingStates states = StartRatings(ratings, entries);
   SettledMarks resultsSettled(entries);
   const auto movesSettled = [&](int32_t o, bool wait) {
     for (const int32_t t : MovesLeaving(transitions, o)) {
@@ -207,22 +246,25 @@ void SettlePositions(PositionTable& positions, const TransitionTable& transition
       a.blackWins = SaturatedSum(positions.limits, a.blackWins, b.blackWins);
     }
     Rating& rating = ratings.entries[k];
+    uint8_t& state = states[k];
     if (GamesThrough(a) >= minimumGames) {
-      rating.state = Frontier;
+      state = Frontier;
       rating.rating = index[k].order % 2 == 0 ? kMinimumStart : kMaximumStart;
     }
     for (const int32_t* t = moves.last; t != moves.first;) {
-      const Rating& b = ratings.entries[records[*--t].to];
-      if (b.state == TooFewGames) continue;
-      rating.state = FromSuccessors;
-      if (b.rating < kIgnoredOffer) rating.rating = Combine(index[k].order, rating.rating, b.rating);
+      const int32_t to = records[*--t].to;
+      if (states[to] == TooFewGames) continue;
+      state = FromSuccessors;
+      const double offered = ratings.entries[to].rating;
+      if (offered < kIgnoredOffer) rating.rating = Combine(index[k].order, rating.rating, offered);
     }
     // A position left at the frontier offers its own rating to those that lead to it.
-    if (rating.state == Frontier && bestFrom[k] != 0) {
+    if (state == Frontier && ledTo[k] != 0) {
       rating.rating = RatePosition(a.whiteWins, a.draws, a.blackWins, minimumGames);
     }
     resultsSettled.Mark(k);
   });
+  BlankUnrated(states, ratings);
 }
 
 }  // namespace
@@ -258,16 +300,10 @@ void BackSolve(PositionTable& positions, TransitionTable& transitions, int32_t c
       if (records[t].fromOrder >= records[t].toOrder) climbing.store(false, std::memory_order_relaxed);
     }
   });
-  ratings.entries = FilledTable(entries, Rating{0.0, TooFewGames});
   if (climbing) {
-    SettlePositions(positions, transitions, count, byOrder, tallies, minimumGames, ratings);
+    const ParallelTable<uint8_t> ledTo = SettleDepths(positions, transitions, count, byOrder);
+    SettleResults(positions, transitions, byOrder, ledTo, tallies, minimumGames, ratings);
   } else {
     WalkTransitions(positions, transitions, tallies, minimumGames, ratings);
   }
-
-  ForEachRange(1, positionCount + 1, [&](int64_t first, int64_t last) {
-    for (int64_t k = first; k < last; ++k) {
-      if (ratings.entries[k].state == TooFewGames) ratings.entries[k].rating = kNoRating;
-    }
-  });
 }

@@ -19,12 +19,11 @@ constexpr double kMaximumStart = -99.99;
 constexpr double kNoOffer = 88.88;
 constexpr double kIgnoredOffer = 88.0;
 
-enum RatingState : uint8_t { TooFewGames = 0, Frontier = 1, FromSuccessors = 2 };
-
-// Plain, so that a table of them is made without writing each entry.
+// Plain, so that a table of them is made without writing each entry. What
+// the walks tell of a position on their way stays with them: a table of
+// ratings costs its values only.
 struct Rating {
   double rating;
-  uint8_t state;
 };
 
 // The results carried back to a position along every path that leads on

@@ -28,7 +28,8 @@
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'u', 'a', 'r', 'n', 'e', 'l', 'T'};
-constexpr uint32_t kVersion = 1;
+// 2: a rating is its value alone.
+constexpr uint32_t kVersion = 2;
 constexpr std::size_t kPage = 4096;
 
 enum Section : uint32_t {

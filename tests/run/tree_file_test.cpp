@@ -164,7 +164,7 @@ TEST_F(TreeFile, RefusesAFileCutShortForeignOrOfAnotherVersion) {
       {file.substr(0, 4095), TreeFileFault::Truncated},
       {file.substr(0, file.size() / 2), TreeFileFault::Truncated},
       {file.substr(0, file.size() - 1), TreeFileFault::Truncated},
-      {Changed(8, Word<uint32_t>(2), false), TreeFileFault::OtherVersion},
+      {Changed(8, Word<uint32_t>(99), false), TreeFileFault::OtherVersion},
       // Another build's entry sizes, its header checksum right.
       {Changed(24 + 8, Word<uint64_t>(sizeof(PositionRecord) + 8), true), TreeFileFault::OtherVersion},
   };

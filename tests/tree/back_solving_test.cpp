@@ -126,7 +126,6 @@ TEST(BackSolve, OffersOfEightyEightOrMoreAreIgnored) {
   Solve(100);
   EXPECT_DOUBLE_EQ(RatingOf(2), 100.0);
   EXPECT_DOUBLE_EQ(RatingOf(1), kMaximumStart);
-  EXPECT_EQ(Ratings().entries[1].state, FromSuccessors);
 }
 
 }  // namespace

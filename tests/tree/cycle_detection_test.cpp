@@ -215,10 +215,10 @@ auto AnalyseOn(const char* threads, const std::vector<Tally>& tallies, const std
   unsetenv("QUARNEL_THREADS");
   std::vector<int32_t> depths;
   for (const PositionIndexEntry& e : Positions().index) depths.push_back(e.order);
-  std::vector<std::tuple<int64_t, int64_t, int64_t, double, int>> results;
+  std::vector<std::tuple<int64_t, int64_t, int64_t, double>> results;
   for (std::size_t k = 1; k < Positions().index.size(); ++k) {
     const PathTally& r = Ratings().paths[k];
-    results.emplace_back(r.whiteWins, r.draws, r.blackWins, Ratings().entries[k].rating, Ratings().entries[k].state);
+    results.emplace_back(r.whiteWins, r.draws, r.blackWins, Ratings().entries[k].rating);
   }
   return std::make_tuple(console.Output(), std::vector<int32_t>(Cycles().list.begin(), Cycles().list.begin() + Cycles().count),
                          Pairs(), orders, depths, results);
