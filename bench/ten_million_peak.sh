@@ -56,4 +56,6 @@ if [ "$status" != 0 ] || ! grep -qE 'Total Possible Paths' "$work/output"; then
 fi
 grep -aE 'Number of Games|Total Positions|Total Move Transitions' "$work/output"
 peak=$(( $(tail -1 "$work/peak") / 1024 ))
-echo "large mode, $generated games, 24 plies: peak memory $peak MB (target at most 16384 MB), whole run $wall s"
+target="the target for ten million is at most 16384 MB"
+[ "$generated" = 10000000 ] && target="target at most 16384 MB"
+echo "large mode, $generated games, 24 plies: peak memory $peak MB ($target), whole run $wall s"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A tree file spoilt while the browser has it open never ends the run with
-# a bus error nor shows what it holds now: once the first table is shown
-# the file is changed under the run, and the move chosen next ends the run
-# with the change told and exit 1, no table shown of what was read since.
-# The changes: cut to its header; cut and grown back to its size (zeros
-# where the tree was, at the size it had); one byte written over in place.
+# a bus error nor shows what it holds now: once a table is shown the file is
+# changed under the run, and the command given next ends the run with the
+# change told and exit 1, before anything it read since is shown. The
+# changes: cut to its header; cut and grown back to its size (zeros where
+# the tree was, at the size it had); one byte written over in place. The
+# commands: a move (its candidate table), the explorer's list of games, the
+# boards of the line.
 # Usage: tree_file_cut_while_open.sh PROGRAM DATA_DIR
 set -u
 program=$1
@@ -22,41 +24,57 @@ cp "$data/WorldChamp1886.pgn" wc.pgn
 size=$(stat -c %s saved.tree)
 cut_message=" $work/wc.tree was cut short while in use: a part of the tree file is missing"
 written_message=" $work/wc.tree was written to while in use: what was read of it is not the tree"
+cut="truncate -s 4096 wc.tree"
 
-status=0
-# One case: the change (a command run on wc.tree) and the last line expected.
-expect_end() {
-  local change=$1 want=$2 code
-  cp saved.tree wc.tree
-  rm -f in
-  mkfifo in
-  "$program" --tree wc.tree < in > out 2>&1 &
-  pid=$!
-  exec 3> in
-  # The table and its prompt are written at once, before the run waits for
-  # an answer (at most 30 seconds).
+# Waits (at most 30 seconds) until the output holds text: a table and its
+# prompt are written at once, before the run waits for an answer.
+await() {
   for ((i = 0; i < 3000; ++i)); do
-    grep -qF " White 1." out && break
+    grep -qF "$1" out && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
   done
-  grep -qF " White 1." out || { echo "$change: the browser did not come"; cat out; status=1; return; }
+  grep -qF "$1" out
+}
+
+status=0
+# One case: the option of the view, the commands before the change and the
+# text that shows they are done, the change (a command run on wc.tree), the
+# command after it, and the last lines expected: the prompt it answered,
+# what the command writes before it reads the tree, and the change told.
+expect_end() {
+  local view=$1 before=$2 shown=$3 change=$4 after=$5 want=$6 code
+  local case="$view ${before//$'\n'/ } / $change / $after"
+  cp saved.tree wc.tree
+  rm -f in
+  mkfifo in
+  "$program" --tree wc.tree $view < in > out 2>&1 &
+  pid=$!
+  exec 3> in
+  await " White 1." || { echo "$case: the browser did not come"; cat out; status=1; return; }
+  if [ -n "$before" ]; then
+    printf '%s\n' "$before" >&3
+    await "$shown" || { echo "$case: the commands before the change did not end"; cat out; status=1; return; }
+  fi
   sleep 0.02  # a time of writing the run can tell from the one it opened
   eval "$change"
-  printf '1\nq\n' >&3
+  printf '%s\nq\n' "$after" >&3
   exec 3>&-
   wait "$pid"
   code=$?
   pid=
-  [ "$code" = 1 ] || { echo "$change: exit $code, expected 1"; status=1; }
-  if [ "$(tail -n 2 out)" != "$(printf ' > \n%s' "$want")" ]; then
-    echo "$change: the run did not end with the change told after the first table:"
+  [ "$code" = 1 ] || { echo "$case: exit $code, expected 1"; status=1; }
+  if [ "$(tail -n "$(printf '%s\n' "$want" | wc -l)" out)" != "$want" ]; then
+    echo "$case: the run did not end with the change told before what it read:"
     tail -n 5 out
     status=1
   fi
 }
 
-expect_end "truncate -s 4096 wc.tree" "$cut_message"
-expect_end "truncate -s 0 wc.tree && truncate -s $size wc.tree" "$written_message"
-expect_end "printf x | dd of=wc.tree bs=1 seek=5000 conv=notrunc status=none" "$written_message"
+expect_end "" "" "" "$cut" 1 " > "$'\n'"$cut_message"
+expect_end "" "" "" "truncate -s 0 wc.tree && truncate -s $size wc.tree" 1 " > "$'\n'"$written_message"
+expect_end "" "" "" "printf x | dd of=wc.tree bs=1 seek=5000 conv=notrunc status=none" 1 " > "$'\n'"$written_message"
+# The list of games says the line first: the start, 1*.
+expect_end --explorer "" "" "$cut" g " > "$'\n'"1*"$'\n\n'"$cut_message"
+expect_end "" 1 " Black 1..." "$cut" d " > "$'\n'"$cut_message"
 exit $status

@@ -58,6 +58,8 @@ void ShowLineBoards(int16_t ply, const int32_t* linePositions, const std::string
     PutBoard(block, i, LocateRecord(table, linePositions[i]).board);
     PutMove(block, i, lineMoves[i]);
   }
+  // Never the boards of what a cut of the tree file left.
+  EndIfTreeFileChanged();
   PassBoards(block);
 }
 

@@ -99,6 +99,8 @@ std::string FormatGameListRow(const std::string& number, const std::string& whit
 
 int32_t ListGamesOf(int32_t position) {
   const std::vector<GameArrival> games = ArrivalsAt(Arrivals(), position);
+  // The games come from the tree file's log: never game numbers a cut left.
+  EndIfTreeFileChanged();
   std::size_t first = 0;
   if (!ShowPage(games, first)) return 0;
   for (;;) {

@@ -33,7 +33,10 @@ void MarkFirstArrivals(std::span<const int32_t> positions, std::vector<uint8_t>&
 // The positions game g reached, as logged.
 std::span<const int32_t> PositionsOf(const GameArrivals& arrivals, int64_t g) {
   const int64_t first = arrivals.gameStarts[g - 1];
-  return {arrivals.logged.data() + first, static_cast<std::size_t>(arrivals.gameStarts[g] - first)};
+  const int64_t end = arrivals.gameStarts[g];
+  // A tree file cut while open reads as zeros: never a span past the log.
+  if (first < 0 || end < first || end > static_cast<int64_t>(arrivals.logged.size())) return {};
+  return {arrivals.logged.data() + first, static_cast<std::size_t>(end - first)};
 }
 
 // Runs body(position, to) for each first arrival of game g, in ply order;

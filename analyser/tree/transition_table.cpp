@@ -316,6 +316,10 @@ void IndexMovesByOrder(TransitionTable& table, int32_t count) {
 
 RecordSpan MovesLeaving(const TransitionTable& table, int32_t node) {
   if (node < 0 || static_cast<std::size_t>(node) + 1 >= table.orderStart.size()) return {};
+  const int32_t first = table.orderStart[node];
+  const int32_t last = table.orderStart[node + 1];
+  // A tree file cut while open reads as zeros: never a span past the table.
+  if (first < 0 || last < first || static_cast<std::size_t>(last) > table.byFromOrder.size()) return {};
   const int32_t* base = table.byFromOrder.data();
-  return {base + table.orderStart[node], base + table.orderStart[node + 1]};
+  return {base + first, base + last};
 }
