@@ -171,6 +171,33 @@ TEST_F(TreeFile, RefusesAFileCutShortForeignOrOfAnotherVersion) {
   for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), c.fault) << c.bytes.size();
 }
 
+TEST_F(TreeFile, TablesZeroedByACutGiveNoSpanPastThemselves) {
+  ASSERT_EQ(Read(*file_), TreeFileFault::None);
+  // A file cut while open reads as zeros past the cut: the later half of
+  // the tables that bound the moves of a position and the positions of a
+  // game, as they would lie past a cut through them.
+  TransitionTable& transitions = Transitions();
+  GameArrivals& arrivals = Arrivals();
+  const std::size_t starts = transitions.orderStart.size();
+  const std::size_t games = arrivals.gameStarts.size();
+  std::memset(transitions.orderStart.data() + starts / 2, 0, (starts - starts / 2) * sizeof(int32_t));
+  std::memset(arrivals.gameStarts.data() + games / 2, 0, (games - games / 2) * sizeof(int64_t));
+  const int32_t* table = transitions.byFromOrder.data();
+  for (std::size_t o = 0; o + 1 < starts; ++o) {
+    const RecordSpan moves = MovesLeaving(transitions, static_cast<int32_t>(o));
+    if (moves.first == nullptr) continue;
+    EXPECT_LE(moves.first, moves.last) << o;
+    EXPECT_GE(moves.first, table) << o;
+    EXPECT_LE(moves.last, table + transitions.byFromOrder.size()) << o;
+  }
+  for (int32_t position = 1; position <= Counts().uniquePositions; ++position) {
+    for (const GameArrival& arrival : ArrivalsAt(arrivals, position)) {
+      EXPECT_GE(arrival.game, 1);
+      EXPECT_LE(arrival.game, Games().count);
+    }
+  }
+}
+
 TEST_F(TreeFile, RefusesAChangedByteOfAnyTable) {
   const TablesSeen& b = *built_;
   for (const std::string* table : {&b.records, &b.index, &b.transitions, &b.texts, &b.byFromOrder, &b.ratings,
