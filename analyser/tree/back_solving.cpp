@@ -178,7 +178,7 @@ void WalkTransitions(PositionTable& positions, const TransitionTable& transition
 // number, the last the walk up would have written. Returns which positions
 // anything leads to: all the walk back needs of those order numbers.
 ParallelTable<uint8_t> SettleDepths(PositionTable& positions, const TransitionTable& transitions, int32_t count,
-                          const ParallelTable<int32_t>& byOrder) {
+                                    const ParallelTable<int32_t>& byOrder) {
   const auto& records = transitions.records;
   auto& index = positions.index;
   const auto entries = byOrder.size();
