@@ -6,6 +6,14 @@
 
 namespace {
 
+// Where the line that starts at start ends: at its CR or LF, or at the end
+// of the text. One look at each byte: find_first_of would search its set
+// once a byte, a call each, and every game's tags are read this way.
+std::size_t LineEndFrom(std::string_view text, std::size_t start) {
+  while (start < text.size() && text[start] != '\r' && text[start] != '\n') ++start;
+  return start;
+}
+
 // Calls take(name, value) for each tag line, in order, until it returns
 // true: the name after the "[", the value between the first and the last
 // double quote of the line.
@@ -13,8 +21,7 @@ template <class Take>
 void ForEachTag(std::string_view tags, const Take& take) {
   std::size_t start = 0;
   while (start < tags.size()) {
-    std::size_t end = tags.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = tags.size();
+    const std::size_t end = LineEndFrom(tags, start);
     std::string_view line = tags.substr(start, end - start);
     start = end + 1;
     const std::size_t blank = line.find(' ');
