@@ -114,9 +114,9 @@ void FreeGuard(const void* bytes) {
   if (Guard* guard = GuardOf(bytes)) SetGuard(*guard, 0, 0, PROT_NONE);
 }
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
 }  // namespace
+
+bool SameFileTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 void* MapGuarded(int fd, std::size_t size, int protection) {
   void* at = mmap(nullptr, size, protection, MAP_PRIVATE, fd, 0);
@@ -185,6 +185,6 @@ std::string FileChange(const MappedFile& file) {
   const bool cut = CutSeen(file.bytes);
   if (now < file.size) return "shrank from " + std::to_string(file.size) + " to " + std::to_string(now) + " bytes";
   if (now > file.size) return "grew from " + std::to_string(file.size) + " to " + std::to_string(now) + " bytes";
-  if (cut || !SameTime(info.st_mtim, file.modified)) return "was written to";
+  if (cut || !SameFileTime(info.st_mtim, file.modified)) return "was written to";
   return "";
 }

@@ -43,3 +43,5 @@ void* MapGuarded(int fd, std::size_t size, int protection);
 void UnmapGuarded(void* bytes, std::size_t size);
 // Whether a read of the guarded mapping at bytes found its file cut short.
 bool CutSeen(const void* bytes);
+// Whether two times of writing of a file (st_mtim) are the same.
+bool SameFileTime(const timespec& a, const timespec& b);

@@ -673,8 +673,7 @@ TreeFileFault TreeFileInUse(const MappedTree& tree) {
   }
   // A file cut and grown again, or written over, reads as something else
   // where its pages are read again; only its time of writing tells.
-  const bool written = known && (info.st_mtim.tv_sec != tree.modified.tv_sec ||
-                                 info.st_mtim.tv_nsec != tree.modified.tv_nsec);
+  const bool written = known && !SameFileTime(info.st_mtim, tree.modified);
   return written ? TreeFileFault::ChangedInUse : TreeFileFault::None;
 }
 
