@@ -218,7 +218,7 @@ void ReplayGames() {
   const int threads = ReplayThreads(Games().count);
   std::string stop;
   if (Limits().mergeShards > 1 && views) {
-    ReplayAndMergeBatches(Games().count, threads, Positions().hash, replay,
+    ReplayAndMergeBatches(Games().count, threads, Positions(), Transitions(), replay,
                           [threads](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
                             MergeKeptGames(first, count, out, threads);
                           });

@@ -33,9 +33,11 @@ void PrepareDealing(std::vector<std::vector<Slot>>& dealt, std::vector<std::vect
 }
 
 // The slots of the games, each range of games on a thread of its own: each
-// part deals its slots to the shards of their positions and finds the
-// cells of the move texts already stored.
-void FillSlots(const PositionTable& positions, const TransitionTable& transitions,
+// part deals the slots whose positions the replay did not find to the
+// shards of their positions, and finds the cells of the move texts already
+// stored where the replay did not look them up. Returns whether a slot the
+// replay counted had an unknown result.
+bool FillSlots(const PositionTable& positions, const TransitionTable& transitions,
                const std::vector<const GameReplay*>& replays, const std::vector<int32_t>& games, int parts,
                BatchMerge& work) {
   const int64_t gameCount = static_cast<int64_t>(replays.size());
@@ -53,10 +55,13 @@ void FillSlots(const PositionTable& positions, const TransitionTable& transition
   work.moves.resize(n);
   work.transitionNumbers.resize(n);
   work.fresh.resize(n);
+  work.known.resize(n);
   work.unknownTexts.resize(static_cast<std::size_t>(parts));
   const std::size_t shards = positions.shards.size();
   PrepareDealing(work.positionsDealt, work.positionsGathered, parts, shards);
+  std::atomic<bool> unknownCounted{false};
   OnParts(parts, [&](int part) {
+    bool unknownSeen = false;
     std::vector<MergeSlot>* dealt = &work.positionsDealt[part * shards];
     std::vector<std::pair<int64_t, const MoveText*>>& unknown = work.unknownTexts[part];
     unknown.clear();
@@ -64,21 +69,32 @@ void FillSlots(const PositionTable& positions, const TransitionTable& transition
       const GameReplay& replay = *replays[k];
       const int64_t first = work.firstSlots[k];
       const int64_t size = work.firstSlots[k + 1] - first;
+      const bool lookedUp = !replay.known.empty();
       for (int64_t p = 0; p < size; ++p) {
+        const int64_t i = first + p;
         const PositionKey& key = replay.keys[p];
         const uint8_t result = p == replay.extracted ? static_cast<uint8_t>(replay.result) : kNoResult;
-        dealt[ShardOfHash(positions, key.hash)].push_back(MergeSlot{&key, key.hash, first + p, games[k], result});
-        work.fresh[first + p] = 0;
+        const KnownPly ply = lookedUp ? replay.known[p] : KnownPly{};
+        work.fresh[i] = 0;
+        work.known[i] = (ply.position != 0 ? kKnownPosition : 0) | (ply.pair ? kKnownPair : 0);
+        if (ply.position != 0) {
+          work.numbers[i] = ply.position;
+          if (result == static_cast<uint8_t>(GameResult::Unknown)) unknownSeen = true;
+        } else {
+          dealt[ShardOfHash(positions, key.hash)].push_back(MergeSlot{&key, key.hash, i, games[k], result});
+        }
         if (p == 0) {
           work.moves[first] = 0;
           continue;
         }
         const MoveText& move = replay.moves[p - 1];
-        work.moves[first + p] = KnownTextCell(transitions, move);
-        if (work.moves[first + p] == 0) unknown.emplace_back(first + p, &move);
+        work.moves[i] = lookedUp ? ply.text : KnownTextCell(transitions, move);
+        if (work.moves[i] == 0) unknown.emplace_back(i, &move);
       }
     }
+    if (unknownSeen) unknownCounted = true;
   });
+  return unknownCounted;
 }
 
 // Runs body(part, s) for every shard s on parts threads, each taking the
@@ -118,7 +134,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
                 const std::vector<int32_t>& games, int threads, BatchMerge& work) {
   const std::size_t shards = positions.shards.size();
   const int parts = std::max(1, std::min<int>(threads, static_cast<int>(shards)));
-  FillSlots(positions, transitions, replays, games, parts, work);
+  const bool unknownCounted = FillSlots(positions, transitions, replays, games, parts, work);
   const int64_t n = work.firstSlots.back();
   auto range = [n, parts](int part) { return std::pair{n * part / parts, n * (part + 1) / parts}; };
   // The records grow on threads of their own while the batch is looked up:
@@ -126,7 +142,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   // bring one new transition at most, the positions' once they are numbered.
   const int64_t room = Counts().transitions + n;
   SideTask growingTransitions([&transitions, room] { MakeRoomForTransitions(transitions, room); });
-  std::atomic<bool> unknown{false};
+  std::atomic<bool> unknown{unknownCounted};
   OnShards(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.positionsDealt, work.positionsGathered, part, s);
     if (LookUpShardKeys(positions, own, s, work.numbers, work.fresh)) unknown = true;
@@ -149,18 +165,17 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     const auto [first, last] = range(part);
     for (int64_t i = first; i < last; ++i) {
       work.fresh[i] = 0;
-      if (work.moves[i] == 0) continue;
+      if (work.moves[i] == 0 || (work.known[i] & kKnownPair) != 0) continue;
       const uint64_t key = PairKey(work.numbers[i - 1], work.numbers[i]);
       dealt[PairShardOf(transitions, key)].push_back(PairSlot{i, key});
     }
   });
-  // The pairs are confirmed by the records they name: those are in place.
-  growingTransitions.Join();
   OnShards(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
   });
   NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions, parts);
+  growingTransitions.Join();
   growingPositions.Join();
   OnShards(parts, shards, [&](int, std::size_t s) {
     SettleShardPairs(transitions, work.transitionNumbers, s);

@@ -26,9 +26,15 @@ struct BatchMerge {
   std::vector<std::vector<std::pair<int64_t, const MoveText*>>> unknownTexts;
   std::vector<int32_t> numbers;  // the position number of each slot
   std::vector<int32_t> moves;    // the move-text cell of each slot with a move
+  // Of each slot: whether the replay found (and counted) its position
+  // (kKnownPosition) and the move into it (kKnownPair) in the tables.
+  std::vector<uint8_t> known;
   std::vector<int32_t> transitionNumbers;
   std::vector<uint8_t> fresh;  // first slot of a new position, then of a new pair
 };
+
+constexpr uint8_t kKnownPosition = 1;
+constexpr uint8_t kKnownPair = 2;
 
 // Enters the replays, none with a fault, under their game numbers as MergeGame
 // would one after the other, on up to threads threads.

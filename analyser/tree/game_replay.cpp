@@ -1,16 +1,50 @@
 #include "tree/game_replay.h"
 
 #include <algorithm>
-
 #include "games/move_notation.h"
 #include "tree/game_arrivals.h"
 #include "tree/tree_counts.h"
+
+namespace {
+
+// The game's positions and moves in the tables of the work, each step over
+// every ply before the next, so that the plies' cells and records are
+// fetched from memory together; the positions found are counted.
+void LookUpKnown(const ReplayWork& work, GameReplay& out) {
+  PositionTable& positions = *work.positions;
+  const TransitionTable& transitions = *work.transitions;
+  const std::size_t n = out.keys.size();
+  out.known.assign(n, KnownPly{});
+  for (const PositionKey& key : out.keys) PrefetchCell(positions, key);
+  for (const PositionKey& key : out.keys) PrefetchRecord(positions, key);
+  for (std::size_t p = 0; p < n; ++p) {
+    const int32_t number = KnownPosition(positions, out.keys[p]);
+    out.known[p].position = number;
+    if (number == 0) continue;
+    const bool last = p == static_cast<std::size_t>(out.extracted);
+    CountKnownPosition(positions, number, last ? static_cast<uint8_t>(out.result) : kNoResult);
+  }
+  for (std::size_t p = 1; p < n; ++p) {
+    const int32_t from = out.known[p - 1].position;
+    const int32_t to = out.known[p].position;
+    if (from != 0 && to != 0) PrefetchPair(transitions, from, to);
+  }
+  for (std::size_t p = 1; p < n; ++p) {
+    KnownPly& ply = out.known[p];
+    const int32_t from = out.known[p - 1].position;
+    ply.text = KnownTextCell(transitions, out.moves[p - 1]);
+    ply.pair = from != 0 && ply.position != 0 && KnownPair(transitions, from, ply.position);
+  }
+}
+
+}  // namespace
 
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out) {
   PositionModel& model = *work.model;
   model.Reset(true);
   out.keys.clear();
   out.moves.clear();
+  out.known.clear();
   out.fault.clear();
   out.cause = LeftOutCause::BadMove;
   out.result = game.result;
@@ -25,6 +59,7 @@ void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameRepl
     out.keys.push_back(KeyOf(model.Packed(), p, work.hash));
     out.moves.push_back(move);
   }
+  if (work.positions != nullptr && out.extracted > 0) LookUpKnown(work, out);
 }
 
 std::string MergeGame(PositionTable& positions, TransitionTable& transitions, const GameReplay& replay,

@@ -15,10 +15,21 @@
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
 
+// What the tables held of one ply before the batch being replayed: the
+// number of its position (counted there by the replay), the cell of its
+// move text, and whether the move from the position before is a transition
+// already (0 and false: not yet).
+struct KnownPly {
+  int32_t position = 0;
+  int32_t text = 0;
+  bool pair = false;
+};
+
 // What one replay hands to the merge.
 struct GameReplay {
   std::vector<PositionKey> keys;  // [0] the starting position, [p] after ply p
   std::vector<MoveText> moves;    // [p - 1] the move of ply p
+  std::vector<KnownPly> known;    // [p] of keys[p], when the replay looked them up
   int16_t extracted = 0;          // half-moves cut from the move section
   GameResult result = GameResult::Unknown;
   std::string fault;  // why the replay stopped before the last of them
@@ -30,11 +41,17 @@ struct ReplayWork {
   std::unique_ptr<PositionModel> model = std::make_unique<PositionModel>();
   MoveCells cells;
   PositionHash hash = HashPosition;
+  // Tables that nothing enters into while the replay runs, in which it looks
+  // up what it reached and counts the positions it finds; none for a merge
+  // game by game.
+  PositionTable* positions = nullptr;
+  const TransitionTable* transitions = nullptr;
   GameSource source;  // reads a game's view
   GameEntry game;     // the game read from its view
 };
 
-// Replays game up to plies half-moves into out.
+// Replays game up to plies half-moves into out, and looks up and counts
+// what it reached when the work names tables.
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out);
 // Enters the replay of game g: the starting position under ply 1 like the
 // position after the first move, every position reached and every move,

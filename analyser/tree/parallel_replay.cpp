@@ -47,13 +47,16 @@ namespace {
 
 // Replays batches of games on threads workers and hands each to merge in
 // order of its games; stops at the first text merge returns that is not
-// empty, and returns it.
-std::string ReplayInBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+// empty, and returns it. Workers made from model look up what they reach
+// in its tables, if it names any: those are not merged into meanwhile.
+std::string ReplayInBatches(int32_t count, int threads, const ReplayWork& model, const ReplayStep& replay,
                             const std::function<std::string(const Batch& batch)>& merge, int32_t batchGames) {
   std::vector<std::unique_ptr<ReplayWork>> works;
   for (int t = 0; t < threads; ++t) {
     works.push_back(std::make_unique<ReplayWork>());
-    works.back()->hash = hash;
+    works.back()->hash = model.hash;
+    works.back()->positions = model.positions;
+    works.back()->transitions = model.transitions;
   }
   Batch ready, next;
   auto fill = [&](Batch& batch, int32_t first) {
@@ -66,10 +69,10 @@ std::string ReplayInBatches(int32_t count, int threads, PositionHash hash, const
   while (ready.count > 0) {
     fill(next, ready.first + ready.count);
     // The workers replay the next batch while this thread merges the ready
-    // one: one worker fewer, so that a merge game by game keeps a core of its
-    // own, and a merge on every core leaves the replay the cores it does not
-    // keep busy between its steps. A thread alone replays after it merged.
-    const bool overlap = threads > 1;
+    // one game by game, one worker fewer so that the merge keeps a core of
+    // its own. A thread alone, and workers that look up in the tables,
+    // replay after the merge.
+    const bool overlap = threads > 1 && model.positions == nullptr;
     std::optional<SideTask> replaying;
     if (next.count > 0 && overlap) replaying.emplace([&] { ReplayBatch(works, next, replay, threads - 1); });
     std::string stop = merge(ready);
@@ -85,9 +88,9 @@ std::string ReplayInBatches(int32_t count, int threads, PositionHash hash, const
 
 std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
                            const MergeStep& merge, int32_t batchGames) {
+  ReplayWork work;
+  work.hash = hash;
   if (threads <= 1) {
-    ReplayWork work;
-    work.hash = hash;
     GameReplay out;
     for (int32_t g = 1; g <= count; ++g) {
       replay(work, g, out);
@@ -96,7 +99,7 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
     return "";
   }
   return ReplayInBatches(
-      count, threads, hash, replay,
+      count, threads, work, replay,
       [&merge](const Batch& batch) {
         std::string stop;
         for (int32_t i = 0; i < batch.count && stop.empty(); ++i) stop = merge(batch.first + i, batch.out[i]);
@@ -105,10 +108,14 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
       batchGames);
 }
 
-void ReplayAndMergeBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
-                           const BatchMergeStep& merge, int32_t batchGames) {
+void ReplayAndMergeBatches(int32_t count, int threads, PositionTable& positions, const TransitionTable& transitions,
+                           const ReplayStep& replay, const BatchMergeStep& merge, int32_t batchGames) {
+  ReplayWork model;
+  model.hash = positions.hash;
+  model.positions = &positions;
+  model.transitions = &transitions;
   ReplayInBatches(
-      count, std::max(1, threads), hash, replay,
+      count, std::max(1, threads), model, replay,
       [&merge](const Batch& batch) {
         merge(batch.first, batch.count, batch.out);
         return std::string();

@@ -1,8 +1,10 @@
 #pragma once
-// Replays games on several threads and merges them on the calling thread in
-// file order. Games go in batches: while the workers replay one batch, the
-// caller merges the one before, so that the result cannot depend on how
-// many threads there are or how they were scheduled.
+// Replays games on several threads and merges them in file order, so that
+// the result cannot depend on how many threads there are or how they were
+// scheduled. Games go in batches: while the workers replay one batch, the
+// caller merges the one before game by game; a merge of whole batches on
+// every thread comes after their replay, which looks up in the tables what
+// the batches before brought.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,7 +33,8 @@ constexpr int32_t kGamesPerMergedBatch = 32768;
 // one of the positions the merge enters into.
 std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
                            const MergeStep& merge, int32_t batchGames = kGamesPerBatch);
-// The same with a merge that takes a whole batch at a time and cannot stop
-// the run.
-void ReplayAndMergeBatches(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
-                           const BatchMergeStep& merge, int32_t batchGames = kGamesPerMergedBatch);
+// The same with a merge that takes a whole batch at a time into positions
+// and transitions and cannot stop the run.
+void ReplayAndMergeBatches(int32_t count, int threads, PositionTable& positions, const TransitionTable& transitions,
+                           const ReplayStep& replay, const BatchMergeStep& merge,
+                           int32_t batchGames = kGamesPerMergedBatch);

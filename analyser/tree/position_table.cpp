@@ -2,6 +2,7 @@
 #include "tree/hash_cells.h"
 #include "tree/tree_counts.h"
 
+#include <atomic>
 #include <cstring>
 
 
@@ -182,6 +183,27 @@ int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
       return cell.number;
     }
   }
+}
+
+int32_t KnownPosition(const PositionTable& table, const PositionKey& key) {
+  const std::vector<PositionCell>& cells = table.shards[ShardOfHash(table, key.hash)].cells;
+  const std::size_t size = cells.size();
+  const uint32_t check = CheckOf(key.hash);
+  for (std::size_t i = HomeCell(check, size); cells[i].number != 0; i = NextCell(i, size)) {
+    const PositionCell& cell = cells[i];
+    if (cell.check == check && cell.number > 0 && SamePosition(table.records[cell.number - 1], key)) {
+      return cell.number;
+    }
+  }
+  return 0;
+}
+
+void CountKnownPosition(PositionTable& table, int32_t number, uint8_t result) {
+  PositionRecord& r = table.records[number - 1];
+  std::atomic_ref<StoredCount>(r.occurrences).fetch_add(1, std::memory_order_relaxed);
+  if (result == kNoResult) return;
+  StoredCount& tally = result == 1 ? r.whiteWins : result == 3 ? r.blackWins : r.draws;
+  std::atomic_ref<StoredCount>(tally).fetch_add(1, std::memory_order_relaxed);
 }
 
 bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::size_t s,

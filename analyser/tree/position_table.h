@@ -126,6 +126,13 @@ PositionFault EnterPosition(PositionTable& table, const Board& board, int32_t pl
 // there (or 0 when it names none), both to be fetched from memory early.
 void PrefetchCell(const PositionTable& table, const PositionKey& key);
 int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key);
+// The number of the position of key, or 0 when it is not in the table; for
+// replays that look up while nothing enters.
+int32_t KnownPosition(const PositionTable& table, const PositionKey& key);
+// Counts a visit of position number, and result unless it is kNoResult, as
+// a batch merge would; for those replays, any number of them at once, in
+// tables of wide counts (which no run of games fills).
+void CountKnownPosition(PositionTable& table, int32_t number, uint8_t result);
 const char* PositionFaultText(PositionFault fault);
 
 // One position a batch merge enters, as its shard takes it: its key and

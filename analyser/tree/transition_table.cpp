@@ -28,8 +28,9 @@ uint64_t Spread(uint64_t x) {
 // alone; it places the key in its index.
 uint32_t CheckOf(uint64_t key) { return static_cast<uint32_t>(Spread(key)); }
 
-void ClearIndex(HashIndex& index) {
-  index.cells.assign(kFirstCells, IndexCell{});
+template <class Index>
+void ClearIndex(Index& index) {
+  index.cells.assign(kFirstCells, {});
   index.used = 0;
 }
 
@@ -65,6 +66,32 @@ void Insert(HashIndex& index, uint64_t key, int32_t number) {
   index = std::move(grown);
 }
 
+bool Contains(const PairSet& set, uint64_t key) {
+  const std::size_t size = set.cells.size();
+  for (std::size_t i = HomeCell(CheckOf(key), size); set.cells[i] != 0; i = NextCell(i, size)) {
+    if (set.cells[i] == key) return true;
+  }
+  return false;
+}
+
+void PlaceKey(std::vector<uint64_t>& cells, uint64_t key) {
+  const std::size_t size = cells.size();
+  std::size_t i = HomeCell(CheckOf(key), size);
+  while (cells[i] != 0) i = NextCell(i, size);
+  cells[i] = key;
+}
+
+// Adds a key the set does not hold and grows the set once it is full.
+void Add(PairSet& set, uint64_t key) {
+  PlaceKey(set.cells, key);
+  if (!IndexFull(++set.used, set.cells.size())) return;
+  std::vector<uint64_t> grown(GrownSize(set.cells.size()), 0);
+  for (uint64_t held : set.cells) {
+    if (held != 0) PlaceKey(grown, held);
+  }
+  set.cells = std::move(grown);
+}
+
 }  // namespace
 
 uint64_t PairKey(int32_t a, int32_t b) {
@@ -79,7 +106,7 @@ std::size_t PairShardOf(const TransitionTable& table, uint64_t key) {
 
 namespace {
 
-HashIndex& PairIndex(TransitionTable& table, uint64_t key) { return table.pairs[PairShardOf(table, key)].index; }
+PairSet& PairIndex(TransitionTable& table, uint64_t key) { return table.pairs[PairShardOf(table, key)].index; }
 
 uint64_t TextKey(const MoveText& text) {
   uint64_t chars = 0;
@@ -138,20 +165,24 @@ TransitionFault RecordTransition(TransitionTable& table, PositionTable& position
     count = count + 1;
     if (count > table.limits.transitions) return TransitionFault::TooManyNew;
   } else {
-    const auto recorded = [&](int32_t t) { return table.records[t].from == a && table.records[t].to == b; };
-    if (Find(PairIndex(table, key), key, recorded) != 0) return TransitionFault::None;
+    if (Contains(PairIndex(table, key), key)) return TransitionFault::None;
     if (count >= table.limits.transitions) return TransitionFault::TooManyKnown;
     count = count + 1;
   }
   table.records.resize(std::max<std::size_t>(table.records.size(), count + 1));
   table.records[count] = Transition{a, b, 0, 0, move};
-  Insert(PairIndex(table, key), key, count);
+  Add(PairIndex(table, key), key);
   return TransitionFault::None;
+}
+
+bool KnownPair(const TransitionTable& table, int32_t a, int32_t b) {
+  const uint64_t key = PairKey(a, b);
+  return Contains(table.pairs[PairShardOf(table, key)].index, key);
 }
 
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
   const uint64_t key = PairKey(a, b);
-  const HashIndex& index = table.pairs[PairShardOf(table, key)].index;
+  const PairSet& index = table.pairs[PairShardOf(table, key)].index;
   __builtin_prefetch(&index.cells[HomeCell(CheckOf(key), index.cells.size())]);
 }
 
@@ -160,31 +191,16 @@ void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& number
   PairShard& shard = table.pairs[s];
   shard.pending.clear();
   const std::size_t count = own.size();
-  // A pair already recorded or held back in this batch, whichever the
-  // number names.
-  const auto samePair = [&](int32_t number, int32_t from, int32_t to) {
-    if (number > 0) return table.records[number].from == from && table.records[number].to == to;
-    const PendingPair& p = shard.pending[-1 - number];
-    return p.from == from && p.to == to;
-  };
-  // Far ahead the index cell is asked for from memory, nearer the record
-  // its first number names.
+  // The index cells ahead are asked for from memory while this one is read.
   constexpr std::size_t kCellsAhead = 12;
-  constexpr std::size_t kRecordsAhead = 4;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kCellsAhead < count) {
       __builtin_prefetch(&shard.index.cells[HomeCell(CheckOf(own[k + kCellsAhead].key), shard.index.cells.size())]);
     }
-    if (k + kRecordsAhead < count) {
-      const IndexCell& ahead = shard.index.cells[HomeCell(CheckOf(own[k + kRecordsAhead].key), shard.index.cells.size())];
-      if (ahead.number > 0) __builtin_prefetch(&table.records[ahead.number]);
-    }
     const auto [i, key] = own[k];
-    const int32_t from = numbers[i - 1];
-    const int32_t to = numbers[i];
-    if (Find(shard.index, key, [&](int32_t number) { return samePair(number, from, to); }) != 0) continue;
-    shard.pending.push_back(PendingPair{from, to, moves[i], i});
-    Insert(shard.index, key, -static_cast<int32_t>(shard.pending.size()));
+    if (Contains(shard.index, key)) continue;
+    shard.pending.push_back(PendingPair{numbers[i - 1], numbers[i], moves[i], i});
+    Add(shard.index, key);
     fresh[i] = 1;
   }
 }
@@ -194,16 +210,8 @@ void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
 }
 
 void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s) {
-  PairShard& shard = table.pairs[s];
-  const std::size_t size = shard.index.cells.size();
-  for (std::size_t k = 0; k < shard.pending.size(); ++k) {
-    const PendingPair& p = shard.pending[k];
-    const int32_t number = transitionNumbers[p.firstSlot];
-    table.records[number] = Transition{p.from, p.to, 0, 0, p.move};
-    const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
-    std::size_t i = HomeCell(CheckOf(PairKey(p.from, p.to)), size);
-    while (shard.index.cells[i].number != pendingNumber) i = NextCell(i, size);
-    shard.index.cells[i].number = number;
+  for (const PendingPair& p : table.pairs[s].pending) {
+    table.records[transitionNumbers[p.firstSlot]] = Transition{p.from, p.to, 0, 0, p.move};
   }
 }
 

@@ -32,10 +32,10 @@ enum class SortOrder { ByNumbers, ByOrderNumbers };
 
 enum class TransitionFault { None, TooManyTexts, TooManyNew, TooManyKnown };
 
-// An open-addressing index from a 64-bit key to a record number (0 = free,
-// below 0 a pair held back by a batch merge), grown as tree/hash_cells.h
-// says. A cell holds the number and 32 bits of the key's hash, which place
-// it and turn most misses away; the record named confirms the key.
+// An open-addressing index from a 64-bit key to a record number (0 = free),
+// grown as tree/hash_cells.h says. A cell holds the number and 32 bits of
+// the key's hash, which place it and turn most misses away; the record
+// named confirms the key.
 struct IndexCell {
   uint32_t check = 0;
   int32_t number = 0;
@@ -54,11 +54,20 @@ struct PendingPair {
   int64_t firstSlot = 0;
 };
 
+// The pairs recorded, and those a batch merge holds back: each cell holds
+// its pair's key whole (0 = free, as no pair leaves position 0), so that a
+// look-up is answered by the index alone, without reading a record. Grown
+// as tree/hash_cells.h says.
+struct PairSet {
+  std::vector<uint64_t> cells;
+  std::size_t used = 0;
+};
+
 // A share of the pair index, chosen by bits of the pair's spread key that
 // place nothing within a shard; a batch merge gives each to one thread.
 // Shards share no cache line.
 struct alignas(64) PairShard {
-  HashIndex index;
+  PairSet index;
   std::vector<PendingPair> pending;
 };
 
@@ -109,8 +118,7 @@ struct PairSlot {
 // The key of the pair (a, b), and the shard it belongs to.
 uint64_t PairKey(int32_t a, int32_t b);
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key);
-// Step one, for each shard s on one thread at a time, with the records of
-// the transitions recorded before the batch in place: the pairs of its
+// Step one, for each shard s on one thread at a time: the pairs of its
 // slots (own, in slot order) are looked up; one not in the table is held
 // back in the shard and fresh[i] marks its slot i.
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
@@ -124,6 +132,9 @@ void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transi
 
 // A hint: the index cell of the pair (a, b) is fetched from memory early.
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b);
+// Whether there is a transition from a to b; for replays that look up while
+// nothing enters.
+bool KnownPair(const TransitionTable& table, int32_t a, int32_t b);
 // The whole message, limit included.
 std::string TransitionFaultText(TransitionFault fault);
 

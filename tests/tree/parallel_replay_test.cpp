@@ -80,7 +80,7 @@ Snapshot BuildUnlimited(int threads, int32_t batchGames, int16_t plies, Position
       s.merged += count;
       MergeBatch(Positions(), Transitions(), replays, games, threads, work);
     };
-    ReplayAndMergeBatches(Games().count, threads, hash, replay, merge, batchGames);
+    ReplayAndMergeBatches(Games().count, threads, Positions(), Transitions(), replay, merge, batchGames);
   }
   TakeSnapshot(s);
   return s;
