@@ -59,15 +59,18 @@ std::string ReplayInBatches(int32_t count, int threads, const ReplayWork& model,
     works.back()->transitions = model.transitions;
   }
   Batch ready, next;
-  auto fill = [&](Batch& batch, int32_t first) {
+  auto fill = [&](Batch& batch, int32_t first, int32_t games) {
     batch.first = first;
-    batch.count = std::max(0, std::min(batchGames, count - first + 1));
+    batch.count = std::max(0, std::min(games, count - first + 1));
     if (static_cast<int32_t>(batch.out.size()) < batch.count) batch.out.resize(batch.count);
   };
-  fill(ready, 1);
+  // Workers that look up find nothing in the first batch, whose every
+  // position the merge enters the long way: a small one brings the common
+  // openings into the tables for the batches after it.
+  fill(ready, 1, model.positions != nullptr ? std::min(batchGames, kFirstLookingUpBatch) : batchGames);
   ReplayBatch(works, ready, replay, threads);
   while (ready.count > 0) {
-    fill(next, ready.first + ready.count);
+    fill(next, ready.first + ready.count, batchGames);
     // The workers replay the next batch while this thread merges the ready
     // one game by game, one worker fewer so that the merge keeps a core of
     // its own. A thread alone, and workers that look up in the tables,

@@ -27,6 +27,7 @@ constexpr int32_t kGamesPerBatch = 8192;
 // A merge on every core waits for all its threads a dozen times a batch:
 // larger batches wait less often.
 constexpr int32_t kGamesPerMergedBatch = 32768;
+constexpr int32_t kFirstLookingUpBatch = 1024;
 
 // Runs replay for games 1..count on threads workers and merge for each in
 // order of g; returns the text that stopped the merge, or "". hash is the
