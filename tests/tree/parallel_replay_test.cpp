@@ -120,6 +120,23 @@ TEST(ReplayAndMerge, BatchesOnAnyThreadsNumberAsGameByGame) {
   }
 }
 
+TEST(ReplayAndMerge, AnUnknownResultAtAPositionKnownBeforeItsBatchIsTold) {
+  // The replay counts the positions it finds in the tables itself: the one
+  // unknown result is that of the last game, a repeat of the first.
+  LoadCollection(DataFile("Capablanca.pgn"));
+  RemoveAnnotations();
+  for (int32_t g = 1; g <= Games().count; ++g) {
+    if (GameAt(g).result == GameResult::Unknown) GameAt(g).result = GameResult::Draw;
+  }
+  GameAt(Games().count) = GameAt(1);
+  GameAt(Games().count).result = GameResult::Unknown;
+  const Snapshot one = BuildUnlimited(0, kGamesPerBatch, 10, HashPosition);
+  ASSERT_TRUE(one.unknownResults);
+  for (auto [threads, batch] : {std::pair{1, 50}, {4, 64}}) {
+    EXPECT_TRUE(BuildUnlimited(threads, batch, 10, HashPosition) == one) << threads << " threads, batches of " << batch;
+  }
+}
+
 TEST(ReplayAndMerge, StopsAtTheGameWhoseMergeFails) {
   // Every game after a bad one is replayed ahead, none merged.
   LoadCollection(WriteTempGames("stop.pgn", "1.e4 e5 1-0\n\n1.d4 Ke5 0-1\n\n1.c4 c5 1/2-1/2\n"));
