@@ -151,8 +151,18 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
   if (rule == TokenRule::AsRead) {
     // The reader found the token in the main line: it ends the game as it
     // stands, "(1-0)" included, and only what comes before it is cleaned.
-    CleanMoveSection(section.substr(0, body), cleaned);
-    cleaned.append(section.substr(body));
+    // A Black move number right before it ("1...0-1": the reader dropped
+    // the blank after its dots) took the place of the blank before the
+    // token with its last dot: the number goes whole, and a blank stands
+    // there again.
+    if (body < section.size() && section[body] == '.') {
+      CleanMoveSection(section.substr(0, body + 1), cleaned);
+      cleaned.push_back(' ');
+      cleaned.append(section.substr(body + 1));
+    } else {
+      CleanMoveSection(section.substr(0, body), cleaned);
+      cleaned.append(section.substr(body));
+    }
   } else {
     CleanMoveSection(section, cleaned);
   }

@@ -157,6 +157,10 @@ TEST(CleanGame, TokenAsReadKeepsTheLastMoveBeforeAShortDraw) {
       {"1.e4 e5 2.Nf3 (1-0)", "(1-0)", TokenRule::AsRead, "1.e4 e5 2.Nf3"},
       {"1.e4 e5 2.Nf3 (1-0)", "(1-0)", TokenRule::LastChar, "", SectionFound::NoToken},
       {"1.e4 e5 {c}\r1-0", "1-0", TokenRule::AsRead, "1.e4 e5"},
+      // A Black move number before the token, its blank dropped by the reader.
+      {"1.f3 1...0-1", "0-1", TokenRule::AsRead, "1.f3"},
+      {"1.f3 1...0-1", "0-1", TokenRule::LastChar, "1.f3"},
+      {"1.e4 e5 2.f3 2...1/2-1/2", "1/2-1/2", TokenRule::AsRead, "1.e4 e5 2.f3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
