@@ -101,6 +101,21 @@ bool WordMayNeedCleaning(const char* at) {
          HasByte(word, ';') || HasByte(word, '!') || HasByte(word, '?') || HasPair(at, '.', '.');
 }
 
+// Whether a Black move number ends right before the token at body + 1,
+// its last dot where the blank before the token would be ("1...0-1": the
+// reader drops the blank after a move number's dots). Then cleaned, the
+// moves before body made ready, becomes the cleaning of the moves with the
+// whole number: gone, as the cleaning of the whole section takes it.
+bool BlackMoveNumberBeforeToken(std::string_view section, std::size_t body, std::string& cleaned) {
+  if (body >= section.size() || section[body] != '.') return false;
+  std::string withDot;
+  CleanMoveSection(section.substr(0, body + 1), withDot);
+  // A dot the cleaning keeps is no number's.
+  if (withDot.size() == cleaned.size() + 1 && withDot.back() == '.' && withDot.starts_with(cleaned)) return false;
+  cleaned = std::move(withDot);
+  return true;
+}
+
 }  // namespace
 
 bool NeedsCleaning(std::string_view section) {
@@ -151,16 +166,11 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
   if (rule == TokenRule::AsRead) {
     // The reader found the token in the main line: it ends the game as it
     // stands, "(1-0)" included, and only what comes before it is cleaned.
-    // A Black move number right before it ("1...0-1": the reader dropped
-    // the blank after its dots) took the place of the blank before the
-    // token with its last dot: the number goes whole, and a blank stands
-    // there again.
-    if (body < section.size() && section[body] == '.') {
-      CleanMoveSection(section.substr(0, body + 1), cleaned);
+    CleanMoveSection(section.substr(0, body), cleaned);
+    if (BlackMoveNumberBeforeToken(section, body, cleaned)) {
       cleaned.push_back(' ');
       cleaned.append(section.substr(body + 1));
     } else {
-      CleanMoveSection(section.substr(0, body), cleaned);
       cleaned.append(section.substr(body));
     }
   } else {
