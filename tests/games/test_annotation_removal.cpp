@@ -161,6 +161,8 @@ TEST(CleanGame, TokenAsReadKeepsTheLastMoveBeforeAShortDraw) {
       {"1.f3 1...0-1", "0-1", TokenRule::AsRead, "1.f3"},
       {"1.f3 1...0-1", "0-1", TokenRule::LastChar, "1.f3"},
       {"1.e4 e5 2.f3 2...1/2-1/2", "1/2-1/2", TokenRule::AsRead, "1.e4 e5 2.f3"},
+      // A White move number's dot before the token stays where it was.
+      {"1.e4 e5 2.Kd2! Kd7 3.1-0", "1-0", TokenRule::AsRead, "1.e4 e5 2.Kd2 Kd7 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
