@@ -34,11 +34,9 @@ void PrepareDealing(std::vector<std::vector<Slot>>& dealt, std::vector<std::vect
 
 // The slots of the games, each range of games on a thread of its own: each
 // part deals the slots whose positions the replay did not find to the
-// shards of their positions, and finds the cells of the move texts already
-// stored where the replay did not look them up. Returns whether a slot the
-// replay counted had an unknown result.
-bool FillSlots(const PositionTable& positions, const TransitionTable& transitions,
-               const std::vector<const GameReplay*>& replays, const std::vector<int32_t>& games, int parts,
+// shards of their positions. Returns whether a slot the replay counted had
+// an unknown result.
+bool FillSlots(const PositionTable& positions, const std::vector<const GameReplay*>& replays, const std::vector<int32_t>& games, int parts,
                BatchMerge& work) {
   const int64_t gameCount = static_cast<int64_t>(replays.size());
   work.firstSlots.assign(static_cast<std::size_t>(gameCount) + 1, 0);
@@ -69,12 +67,11 @@ bool FillSlots(const PositionTable& positions, const TransitionTable& transition
       const GameReplay& replay = *replays[k];
       const int64_t first = work.firstSlots[k];
       const int64_t size = work.firstSlots[k + 1] - first;
-      const bool lookedUp = !replay.known.empty();
       for (int64_t p = 0; p < size; ++p) {
         const int64_t i = first + p;
         const PositionKey& key = replay.keys[p];
         const uint8_t result = p == replay.extracted ? static_cast<uint8_t>(replay.result) : kNoResult;
-        const KnownPly ply = lookedUp ? replay.known[p] : KnownPly{};
+        const KnownPly& ply = replay.known[p];
         work.fresh[i] = 0;
         work.known[i] = (ply.position != 0 ? kKnownPosition : 0) | (ply.pair ? kKnownPair : 0);
         if (ply.position != 0) {
@@ -88,7 +85,7 @@ bool FillSlots(const PositionTable& positions, const TransitionTable& transition
           continue;
         }
         const MoveText& move = replay.moves[p - 1];
-        work.moves[i] = lookedUp ? ply.text : KnownTextCell(transitions, move);
+        work.moves[i] = ply.text;
         if (work.moves[i] == 0) unknown.emplace_back(i, &move);
       }
     }
@@ -134,7 +131,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
                 const std::vector<int32_t>& games, int threads, BatchMerge& work) {
   const std::size_t shards = positions.shards.size();
   const int parts = std::max(1, std::min<int>(threads, static_cast<int>(shards)));
-  const bool unknownCounted = FillSlots(positions, transitions, replays, games, parts, work);
+  const bool unknownCounted = FillSlots(positions, replays, games, parts, work);
   const int64_t n = work.firstSlots.back();
   auto range = [n, parts](int part) { return std::pair{n * part / parts, n * (part + 1) / parts}; };
   // The records grow on threads of their own while the batch is looked up:

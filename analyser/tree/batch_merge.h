@@ -1,11 +1,12 @@
 #pragma once
 // Tables that cannot fill up take the replayed games a batch at a time, on
-// several threads. The slots of the batch are dealt out to the shards of
-// the hash indexes, each kept in file order; a thread takes one shard at a
-// time, enters its keys and holds back the ones it has not seen before; a
-// short pass then numbers the new ones in order of first appearance, as a
-// merge of one game after the other numbers them. So the tables are the
-// same on any number of threads.
+// several threads. The replays found and counted what the tables held
+// already; the other slots of the batch are dealt out to the shards of the
+// hash indexes, each kept in file order; a thread takes one shard at a
+// time and holds its new positions and pairs back, each once; a short pass
+// then numbers them in order of first appearance, as a merge of one game
+// after the other numbers them. So the tables are the same on any number
+// of threads.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -36,7 +37,8 @@ struct BatchMerge {
 constexpr uint8_t kKnownPosition = 1;
 constexpr uint8_t kKnownPair = 2;
 
-// Enters the replays, none with a fault, under their game numbers as MergeGame
-// would one after the other, on up to threads threads.
+// Enters the replays, none with a fault and each looked up in these tables
+// (ReplayWork::positions), under their game numbers as MergeGame would one
+// after the other, on up to threads threads.
 void MergeBatch(PositionTable& positions, TransitionTable& transitions, const std::vector<const GameReplay*>& replays,
                 const std::vector<int32_t>& games, int threads, BatchMerge& work);

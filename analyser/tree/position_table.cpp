@@ -2,6 +2,7 @@
 #include "tree/hash_cells.h"
 #include "tree/tree_counts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -42,10 +43,7 @@ PositionCell& CellFor(PositionTable& table, PositionShard& shard, const Position
   for (std::size_t i = HomeCell(check, size);; i = NextCell(i, size)) {
     PositionCell& cell = shard.cells[i];
     if (cell.number == 0) return cell;
-    if (cell.check != check) continue;
-    const PositionRecord& r =
-        cell.number > 0 ? table.records[cell.number - 1] : shard.pending[-1 - cell.number].record;
-    if (SamePosition(r, key)) return cell;
+    if (cell.check == check && SamePosition(table.records[cell.number - 1], key)) return cell;
   }
 }
 
@@ -175,7 +173,7 @@ int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key) {
   for (std::size_t i = HomeCell(check, size);; i = NextCell(i, size)) {
     const PositionCell& cell = cells[i];
     if (cell.number == 0) return 0;
-    if (cell.check == check && cell.number > 0) {
+    if (cell.check == check) {
       // A record spans two cache lines at most.
       const auto* record = reinterpret_cast<const char*>(&table.records[cell.number - 1]);
       __builtin_prefetch(record);
@@ -191,7 +189,7 @@ int32_t KnownPosition(const PositionTable& table, const PositionKey& key) {
   const uint32_t check = CheckOf(key.hash);
   for (std::size_t i = HomeCell(check, size); cells[i].number != 0; i = NextCell(i, size)) {
     const PositionCell& cell = cells[i];
-    if (cell.check == check && cell.number > 0 && SamePosition(table.records[cell.number - 1], key)) {
+    if (cell.check == check && SamePosition(table.records[cell.number - 1], key)) {
       return cell.number;
     }
   }
@@ -211,61 +209,60 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
   PositionShard& shard = table.shards[s];
   shard.pending.clear();
   const std::size_t count = own.size();
+  // Twice as many cells as slots: the held-back positions fill half at most.
+  const std::size_t size = std::max<std::size_t>(16, 2 * count);
+  shard.pendingCells.assign(size, PositionCell{});
   const int64_t shards = static_cast<int64_t>(table.shards.size());
   bool unknown = false;
-  // Far ahead the key and the index cell are asked for from memory, nearer
-  // the record the cell names.
-  constexpr std::size_t kCellsAhead = 16;
-  constexpr std::size_t kRecordsAhead = 6;
+  // The keys ahead are asked for from memory while this one is entered.
+  constexpr std::size_t kKeysAhead = 16;
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + kCellsAhead < count) {
-      const MergeSlot& ahead = own[k + kCellsAhead];
-      __builtin_prefetch(ahead.key);
-      __builtin_prefetch(&shard.cells[HomeCell(CheckOf(ahead.hash), shard.cells.size())]);
-    }
-    if (k + kRecordsAhead < count) PrefetchRecord(table, *own[k + kRecordsAhead].key);
+    if (k + kKeysAhead < count) __builtin_prefetch(own[k + kKeysAhead].key);
     const MergeSlot& slot = own[k];
+    const PositionKey& key = *slot.key;
     const int64_t i = slot.slot;
-    PositionCell& cell = CellFor(table, shard, *slot.key);
-    PositionRecord* r;
-    int32_t number = cell.number;
-    if (number > 0) {
-      r = &table.records[number - 1];
-      RaiseStoredCount(table.limits, r->occurrences);
-    } else if (number < 0) {
-      r = &shard.pending[-1 - number].record;
-      RaiseStoredCount(table.limits, r->occurrences);
-    } else {
-      number = -static_cast<int32_t>(shard.pending.size()) - 1;
-      cell = PositionCell{CheckOf(slot.key->hash), number};
-      PendingPosition& p = shard.pending.emplace_back();
-      p.record.board = slot.key->board;
-      p.record.sideFlag = slot.key->sideFlag;
-      p.record.firstGame = static_cast<uint32_t>(slot.game);
-      p.record.occurrences = 1;
-      p.hash = slot.key->hash;
-      p.firstSlot = i;
-      r = &p.record;
-      fresh[i] = 1;
-      ++shard.used;
-      GrowCells(shard);
+    const uint32_t check = CheckOf(slot.hash);
+    std::size_t c = HomeCell(check, size);
+    while (shard.pendingCells[c].number != 0 &&
+           (shard.pendingCells[c].check != check ||
+            !SamePosition(shard.pending[shard.pendingCells[c].number - 1].record, key))) {
+      c = NextCell(c, size);
     }
+    PositionCell& cell = shard.pendingCells[c];
+    if (cell.number == 0) {
+      PendingPosition& p = shard.pending.emplace_back();
+      p.record.board = key.board;
+      p.record.sideFlag = key.sideFlag;
+      p.record.firstGame = static_cast<uint32_t>(slot.game);
+      p.hash = key.hash;
+      p.firstSlot = i;
+      cell = PositionCell{check, static_cast<int32_t>(shard.pending.size())};
+      fresh[i] = 1;
+    }
+    const int64_t place = cell.number - 1;
+    PositionRecord& r = shard.pending[place].record;
+    RaiseStoredCount(table.limits, r.occurrences);
     // A held-back position is referred to by its place and shard.
-    numbers[i] = number > 0 ? number : static_cast<int32_t>(-1 - (-1 - number) * shards - static_cast<int64_t>(s));
-    if (slot.result != kNoResult && CountResult(table.limits, *r, slot.result)) unknown = true;
+    numbers[i] = static_cast<int32_t>(-1 - place * shards - static_cast<int64_t>(s));
+    if (slot.result != kNoResult && CountResult(table.limits, r, slot.result)) unknown = true;
   }
   return unknown;
 }
 
 void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   PositionShard& shard = table.shards[s];
-  const std::size_t size = shard.cells.size();
+  constexpr std::size_t kCellsAhead = 8;
   for (std::size_t k = 0; k < shard.pending.size(); ++k) {
+    if (k + kCellsAhead < shard.pending.size()) {
+      __builtin_prefetch(&shard.cells[HomeCell(CheckOf(shard.pending[k + kCellsAhead].hash), shard.cells.size())]);
+    }
     const PendingPosition& p = shard.pending[k];
-    const int32_t pendingNumber = -1 - static_cast<int32_t>(k);
+    const std::size_t size = shard.cells.size();
     std::size_t i = HomeCell(CheckOf(p.hash), size);
-    while (shard.cells[i].number != pendingNumber) i = NextCell(i, size);
-    shard.cells[i].number = numbers[p.firstSlot];
+    while (shard.cells[i].number != 0) i = NextCell(i, size);
+    shard.cells[i] = PositionCell{CheckOf(p.hash), numbers[p.firstSlot]};
+    ++shard.used;
+    GrowCells(shard);
   }
 }
 

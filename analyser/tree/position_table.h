@@ -53,10 +53,8 @@ struct PositionIndexEntry {
   int32_t order = 0;
 };
 
-// One cell of the hash index: a position number (0 = free; below 0 a
-// position met first in the batch being merged, -1 - its place among the
-// shard's pending ones) and the upper half of its hash, which turns most
-// misses away without reading a record.
+// One cell of the hash index: a position number (0 = free) and the upper
+// half of its hash, which turns most misses away without reading a record.
 struct PositionCell {
   uint32_t check = 0;
   int32_t number = 0;
@@ -77,6 +75,10 @@ struct alignas(64) PositionShard {
   std::vector<PositionCell> cells;  // grown as tree/hash_cells.h says
   std::size_t used = 0;
   std::vector<PendingPosition> pending;
+  // The held-back positions by hash, numbered by their place in pending
+  // from 1: a batch's index of its own, small enough to stay in a core's
+  // cache.
+  std::vector<PositionCell> pendingCells;
 };
 
 // Why entering a position stopped the run.
@@ -154,15 +156,16 @@ inline uint16_t ShardOfHash(const PositionTable& table, uint64_t hash) {
 
 // A batch merge of positions, for tables that cannot fill up; each shard
 // is taken by one thread at a time, in any order. Step one, for shard s:
-// the keys of its slots (own, in slot order) are looked up and counted; a
-// key not in the table is held back in the shard, numbers[i] refers to it
-// below 0, and fresh[i] marks the slot i where it was met first. Returns
-// whether an unknown result was counted.
+// the keys of its slots (own, in slot order), none of them in the table
+// (the replays looked them up), are held back in the shard and counted
+// there; numbers[i] refers to the held-back position below 0, and fresh[i]
+// marks the slot i where it was met first. Returns whether an unknown
+// result was counted.
 bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::size_t s,
                      std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh);
 // Step two numbers the new positions in slot order, into numbers at their
-// first slots. Step three, for shard s: enters the numbers of its held-back
-// positions into their index cells; and on one thread per range of slots,
+// first slots. Step three, for shard s: enters its held-back positions
+// into the index under their numbers; and on one thread per range of slots,
 // puts the numbers into the slots [first, last) that referred to held-back
 // positions.
 void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s);
