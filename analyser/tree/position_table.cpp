@@ -47,11 +47,13 @@ PositionCell& CellFor(PositionTable& table, PositionShard& shard, const Position
   }
 }
 
-// Grows a shard's hash index once it is full (IndexFull).
-void GrowCells(PositionShard& shard) {
-  if (!IndexFull(shard.used, shard.cells.size())) return;
-  std::vector<PositionCell> grown(GrownSize(shard.cells.size()));
-  const std::size_t size = grown.size();
+// Grows a shard's hash index while it would be full (IndexFull) with used
+// cells taken.
+void GrowCells(PositionShard& shard, std::size_t used) {
+  std::size_t size = shard.cells.size();
+  while (IndexFull(used, size)) size = GrownSize(size);
+  if (size == shard.cells.size()) return;
+  std::vector<PositionCell> grown(size);
   for (const PositionCell& cell : shard.cells) {
     if (cell.number == 0) continue;
     std::size_t i = HomeCell(cell.check, size);
@@ -157,7 +159,7 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   ++slot.fill;
   table.newPosition = true;
   state.currentPosition = state.uniquePositions;
-  GrowCells(shard);
+  GrowCells(shard, shard.used);
   return PositionFault::None;
 }
 
@@ -251,6 +253,8 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
 
 void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
   PositionShard& shard = table.shards[s];
+  // The index grows once for the whole batch, before its cells are asked for.
+  GrowCells(shard, shard.used + shard.pending.size());
   constexpr std::size_t kCellsAhead = 8;
   for (std::size_t k = 0; k < shard.pending.size(); ++k) {
     if (k + kCellsAhead < shard.pending.size()) {
@@ -261,9 +265,8 @@ void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, 
     std::size_t i = HomeCell(CheckOf(p.hash), size);
     while (shard.cells[i].number != 0) i = NextCell(i, size);
     shard.cells[i] = PositionCell{CheckOf(p.hash), numbers[p.firstSlot]};
-    ++shard.used;
-    GrowCells(shard);
   }
+  shard.used += shard.pending.size();
 }
 
 void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbers, int64_t first, int64_t last) {
