@@ -36,8 +36,8 @@ void PrepareDealing(std::vector<std::vector<Slot>>& dealt, std::vector<std::vect
 // part deals the slots whose positions the replay did not find to the
 // shards of their positions. Returns whether a slot the replay counted had
 // an unknown result.
-bool FillSlots(const PositionTable& positions, const std::vector<const GameReplay*>& replays, const std::vector<int32_t>& games, int parts,
-               BatchMerge& work) {
+bool FillSlots(const PositionTable& positions, const std::vector<const GameReplay*>& replays,
+               const std::vector<int32_t>& games, int parts, BatchMerge& work) {
   const int64_t gameCount = static_cast<int64_t>(replays.size());
   work.firstSlots.assign(static_cast<std::size_t>(gameCount) + 1, 0);
   for (int64_t k = 0; k < gameCount; ++k) {

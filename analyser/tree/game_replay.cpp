@@ -1,6 +1,7 @@
 #include "tree/game_replay.h"
 
 #include <algorithm>
+
 #include "games/move_notation.h"
 #include "tree/game_arrivals.h"
 #include "tree/tree_counts.h"
