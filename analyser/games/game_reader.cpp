@@ -33,6 +33,15 @@ constexpr ReadRules kViewRules{.textLimit = kNoLimit,
                                .removeAnnotations = true,
                                .ctrlZIsBlank = true};
 constexpr std::size_t kMessageMax = 255;
+// A file is read in stretches, a few for each thread, taken in turn: the
+// threads of a virtual machine do not all go at one speed, and the last
+// stretch read holds up the run.
+constexpr std::size_t kStretchesPerThread = 4;
+
+// Threads enough for items taken in turn.
+int ThreadsFor(std::size_t items) {
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(WorkerThreads()), items));
+}
 
 // The I/O result a failed open reports, in the numbering users know from
 // file errors (2 file not found, 3 path not found, 4 too many open files,
@@ -428,7 +437,7 @@ GamesRead Join(std::vector<GamesRead>& parts) {
   all.entries.reserve(static_cast<std::size_t>(all.count));
   PopulatePages(all.entries.data(), static_cast<std::size_t>(all.count) * sizeof(GameEntry));
   all.entries.resize(static_cast<std::size_t>(all.count));
-  OnParts(static_cast<int>(parts.size()), [&](int k) {
+  OnItemsInTurn(ThreadsFor(parts.size()), parts.size(), [&](int, std::size_t k) {
     GameEntry* to = all.entries.data() + firstEntry[k];
     for (GameEntry& entry : parts[k].entries) {
       entry.line += linesBefore[k];
@@ -457,7 +466,7 @@ bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
 std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vector<std::size_t>& cuts,
                                        const GameFilter& filter, const TableLimits& limits, bool keepGames = true) {
   std::vector<GamesRead> read(cuts.size() - 1);
-  OnParts(static_cast<int>(read.size()), [&](int k) {
+  OnItemsInTurn(ThreadsFor(read.size()), read.size(), [&](int, std::size_t k) {
     read[k].keepsGames = keepGames;
     GameSource part;
     part.bytes = source.bytes;
@@ -498,9 +507,12 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
   const std::size_t begin = source.blockPos;
   const std::size_t end = source.blockEnd;
   const auto threads = static_cast<std::size_t>(WorkerThreads());
-  std::size_t parts = std::min(threads, std::max<std::size_t>(1, (end - begin) / limits.stretchBytes));
-  if (parts > 1 && !source.rules.ctrlZIsBlank && HoldsCtrlZ(source.bytes + begin, end - begin, parts)) parts = 1;
-  const std::vector<std::size_t> cuts = ProposedCuts(source.bytes, begin, end, parts, source.rules);
+  std::size_t stretches =
+      std::min(threads * kStretchesPerThread, std::max<std::size_t>(1, (end - begin) / limits.stretchBytes));
+  if (stretches > 1 && !source.rules.ctrlZIsBlank && HoldsCtrlZ(source.bytes + begin, end - begin, threads)) {
+    stretches = 1;
+  }
+  const std::vector<std::size_t> cuts = ProposedCuts(source.bytes, begin, end, stretches, source.rules);
   GamesRead read = ReadStretches(source, cuts, filter, limits);
   // Reading stops at the games the table holds: what the stretches read
   // past them the file was not read for. It is read again in one, as a

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "support/worker_threads.h"
+
 namespace {
 
 // The mappings a bus error may come from: those the run holds at once (the
@@ -175,7 +177,17 @@ void ReleaseMappedPages(const MappedFile& file, std::size_t from, std::size_t to
   const std::uintptr_t first = (begin + from + pageSize - 1) & ~(pageSize - 1);
   const std::uintptr_t last = (begin + std::min(to, file.size)) & ~(pageSize - 1);
   if (file.bytes == nullptr || last <= first) return;
-  madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  // Clearing the page table entries of a whole file takes tens of
+  // milliseconds on one thread: a large range is shared among the cores.
+  constexpr std::uintptr_t kBytesPerThread = std::uintptr_t{32} << 20;
+  const std::uintptr_t pages = (last - first) / pageSize;
+  const auto parts = static_cast<int>(
+      std::min<std::uintptr_t>(static_cast<std::uintptr_t>(WorkerThreads()), (last - first) / kBytesPerThread + 1));
+  OnParts(parts, [&](int k) {
+    const std::uintptr_t partFrom = first + pages * k / parts * pageSize;
+    const std::uintptr_t partTo = first + pages * (k + 1) / parts * pageSize;
+    if (partTo > partFrom) madvise(reinterpret_cast<void*>(partFrom), partTo - partFrom, MADV_DONTNEED);
+  });
 }
 
 std::string FileChange(const MappedFile& file) {

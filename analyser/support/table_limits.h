@@ -40,8 +40,8 @@ struct TableLimits {
   // of annotations when it is replayed; a game that cannot be read or
   // replayed is left out and reported instead of stopping the run.
   bool leaveOutBadGames = false;
-  // Each thread that reads the mapped file reads a stretch of at least this
-  // many bytes.
+  // Each stretch of the mapped file, read on one thread, holds at least
+  // this many bytes.
   std::size_t stretchBytes = std::size_t{1} << 16;
   // Loading, replay and analysis draw a progress bar on standard error
   // where it is a terminal, and the replay writes no dots.

@@ -3,6 +3,8 @@
 // a thread that cannot be started leaves its work to the calling thread, so
 // that a run on fewer threads gives the same result, and an exception of
 // any thread reaches the caller.
+#include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -59,4 +61,14 @@ void OnParts(int parts, const Body& body) {
     return;
   }
   RunParts(parts, [&body](int k) { body(k); });
+}
+
+// Runs body(part, item) for items 0..items-1 on parts threads, each taking
+// the next item left when it is done with one: for work spread unevenly.
+template <class Body>
+void OnItemsInTurn(int parts, std::size_t items, const Body& body) {
+  std::atomic<std::size_t> next{0};
+  OnParts(parts, [&](int part) {
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items;) body(part, i);
+  });
 }

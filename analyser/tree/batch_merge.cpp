@@ -94,16 +94,6 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
   return unknownCounted;
 }
 
-// Runs body(part, s) for every shard s on parts threads, each taking the
-// next shard left when it is done with one.
-template <class Body>
-void OnShards(int parts, std::size_t shards, const Body& body) {
-  std::atomic<std::size_t> next{0};
-  OnParts(parts, [&](int part) {
-    for (std::size_t s = next.fetch_add(1); s < shards; s = next.fetch_add(1)) body(part, s);
-  });
-}
-
 // Numbers the marked slots in slot order from count + 1 on, into numbers,
 // each range of slots on a thread of its own; count ends at the last.
 void NumberInOrder(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers, int32_t& count, int parts) {
@@ -140,7 +130,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   const int64_t room = Counts().transitions + n;
   SideTask growingTransitions([&transitions, room] { MakeRoomForTransitions(transitions, room); });
   std::atomic<bool> unknown{unknownCounted};
-  OnShards(parts, shards, [&](int part, std::size_t s) {
+  OnItemsInTurn(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.positionsDealt, work.positionsGathered, part, s);
     if (LookUpShardKeys(positions, own, s, work.numbers, work.fresh)) unknown = true;
   });
@@ -150,7 +140,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   for (const auto& unknownTexts : work.unknownTexts) {
     for (const auto& [i, text] : unknownTexts) work.moves[i] = MoveTextCell(transitions, *text);
   }
-  OnShards(parts, shards, [&](int, std::size_t s) { SettleShardKeys(positions, work.numbers, s); });
+  OnItemsInTurn(parts, shards, [&](int, std::size_t s) { SettleShardKeys(positions, work.numbers, s); });
   OnParts(parts, [&](int part) {
     const auto [first, last] = range(part);
     SettleHeldBackSlots(positions, work.numbers, first, last);
@@ -167,14 +157,14 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
       dealt[PairShardOf(transitions, key)].push_back(PairSlot{i, key});
     }
   });
-  OnShards(parts, shards, [&](int part, std::size_t s) {
+  OnItemsInTurn(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
   });
   NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions, parts);
   growingTransitions.Join();
   growingPositions.Join();
-  OnShards(parts, shards, [&](int, std::size_t s) {
+  OnItemsInTurn(parts, shards, [&](int, std::size_t s) {
     SettleShardPairs(transitions, work.transitionNumbers, s);
     StoreShardRecords(positions, work.numbers, s);
   });

@@ -41,12 +41,9 @@ void ForEachBlock(int64_t first, int64_t last, bool downwards, const Body& body)
     return;
   }
   const int64_t blocks = (n + kBlock - 1) / kBlock;
-  std::atomic<int64_t> handedOut = 0;
-  OnParts(static_cast<int>(threads), [&](int) {
-    for (int64_t b; (b = handedOut.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-      const int64_t k = downwards ? blocks - 1 - b : b;
-      body(first + k * kBlock, std::min(last, first + (k + 1) * kBlock));
-    }
+  OnItemsInTurn(static_cast<int>(threads), static_cast<std::size_t>(blocks), [&](int, std::size_t b) {
+    const int64_t k = downwards ? blocks - 1 - static_cast<int64_t>(b) : static_cast<int64_t>(b);
+    body(first + k * kBlock, std::min(last, first + (k + 1) * kBlock));
   });
 }
 
