@@ -50,6 +50,9 @@ void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameRepl
   out.cause = LeftOutCause::BadMove;
   out.result = game.result;
   out.extracted = ExtractMoves(plies, game, work.cells);
+  // Each vector grows once, to the game's length, not by doubling.
+  out.keys.reserve(static_cast<std::size_t>(out.extracted) + 1);
+  out.moves.reserve(static_cast<std::size_t>(out.extracted));
   out.keys.push_back(KeyOf(model.Packed(), 1, work.hash));
   for (int16_t p = 1; p <= out.extracted; ++p) {
     const MoveText& move = work.cells.cells[p - 1];

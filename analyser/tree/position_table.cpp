@@ -314,7 +314,7 @@ PositionFault EnterEndMarker(PositionTable& table) {
 
 void BuildPositionIndex(PositionTable& table) {
   const int32_t count = Counts().uniquePositions;
-  table.index.assign(count + 1, PositionIndexEntry{});
+  table.index = FilledTable(static_cast<std::size_t>(count) + 1, PositionIndexEntry{});
 }
 
 PositionRecord& LocateRecord(PositionTable& table, int32_t number) { return table.records[number - 1]; }

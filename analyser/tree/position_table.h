@@ -16,6 +16,7 @@
 #include "support/mapped_blocks.h"
 #include "support/mappable_table.h"
 #include "support/table_limits.h"
+#include "tree/parallel_ranges.h"
 
 constexpr int kSlotCount = 16;
 
@@ -92,7 +93,7 @@ struct PositionTable {
   std::vector<PositionShard> shards;  // limits.mergeShards of them
   std::array<PositionSlot, kSlotCount> slots;
   // Entry k for position number k; entry 0 is unused.
-  MappableTable<PositionIndexEntry> index;
+  MappableTable<PositionIndexEntry, UnfilledAllocator<PositionIndexEntry>> index;
   // Set by the last EnterPosition that stored a new record, cleared by the
   // next recorded transition.
   bool newPosition = false;
@@ -179,7 +180,7 @@ void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers
 // Enters the empty board under ply 0 for game 0 as the end-marker position.
 PositionFault EnterEndMarker(PositionTable& table);
 
-// One entry per position, order words 0.
+// One entry per position, order words 0, written on every core.
 void BuildPositionIndex(PositionTable& table);
 // The record of position number (1..uniquePositions).
 PositionRecord& LocateRecord(PositionTable& table, int32_t number);

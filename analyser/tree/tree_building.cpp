@@ -20,18 +20,11 @@ std::string FinishTables() {
   if (PositionFault fault = EnterEndMarker(Positions()); fault != PositionFault::None)
     return PositionFaultText(fault);
   // Nothing is looked up by board from here on, nor by pair once the end
-  // transitions are in: each index goes as soon as it has served, before
-  // the position index and the sort ask for their room.
+  // transitions are in: both indexes go before the sort, and their memory
+  // goes back to the system beside it, which takes long on one thread.
   ReleasePositionLookUp(Positions());
-  // The index is built on a thread of its own while the end transitions,
-  // which do not read it, are added; the memory goes back there first, which
-  // takes long on one thread.
-  SideTask indexing([] {
-    ReturnFreedMemory();
-    BuildPositionIndex(Positions());
-  });
+  BuildPositionIndex(Positions());
   const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
-  indexing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
   ReleasePairLookUp(Transitions());
   SideTask returning(ReturnFreedMemory);
