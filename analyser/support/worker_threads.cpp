@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -52,6 +52,13 @@ void SideTask::Join() {
 
 namespace {
 
+// A pause in a loop that looks again at a value another thread will change.
+inline void LookAgainSoon() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // The first exception of the parts of a call, handed on to the caller once
 // every part is done, whichever thread ran the part.
 class PartErrors {
@@ -73,8 +80,53 @@ class PartErrors {
   std::exception_ptr first_;
 };
 
+// Waits until value is no longer old and returns what it became: first
+// by looking again and again for a while, since the next call of a run
+// mostly comes within that time and a sleeping thread takes long to wake
+// on a virtual machine, then asleep. sleepers counts the threads asleep,
+// so that a change wakes them only when there are any.
+template <class T>
+T AwaitChange(const std::atomic<T>& value, T old, std::atomic<int>& sleepers) {
+  constexpr auto kLooking = std::chrono::milliseconds(1);
+  constexpr int kLooksBetweenClocks = 256;
+  const auto until = std::chrono::steady_clock::now() + kLooking;
+  for (;;) {
+    for (int look = 0; look < kLooksBetweenClocks; ++look) {
+      const T now = value.load(std::memory_order_acquire);
+      if (now != old) return now;
+      LookAgainSoon();
+    }
+    if (std::chrono::steady_clock::now() >= until) break;
+    // Threads of the run that have work (a side task) take the core first.
+    std::this_thread::yield();
+  }
+  for (;;) {
+    sleepers.fetch_add(1, std::memory_order_seq_cst);
+    T now = value.load(std::memory_order_seq_cst);
+    if (now == old) {
+      value.wait(old, std::memory_order_seq_cst);
+      now = value.load(std::memory_order_acquire);
+    }
+    sleepers.fetch_sub(1, std::memory_order_relaxed);
+    if (now != old) return now;
+  }
+}
+
+// Wakes the threads that AwaitChange put to sleep on value.
+template <class T>
+void WakeSleepers(std::atomic<T>& value, const std::atomic<int>& sleepers, bool all) {
+  if (sleepers.load(std::memory_order_seq_cst) == 0) return;
+  if (all) {
+    value.notify_all();
+  } else {
+    value.notify_one();
+  }
+}
+
 // Threads that wait for the parts of the next call: starting a dozen
 // threads for each short pass costs more than the pass on a busy machine.
+// A call is announced in one word, its number and how many parts it has,
+// so that a thread reads both at once.
 class PartThreads {
  public:
   // Runs the call on the waiting threads unless they run another one.
@@ -82,32 +134,29 @@ class PartThreads {
     // A call from a part of the one being run, or from another thread
     // meanwhile, finds them busy.
     if (busy_.exchange(true, std::memory_order_acquire)) return false;
-    PartErrors errors;
-    int onThreads = 0;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      while (static_cast<int>(threads_.size()) < parts - 1) {
-        const int part = static_cast<int>(threads_.size()) + 1;
-        std::thread thread;
-        if (!TryStartThread(thread, [this, part, seen = generation_] { Wait(part, seen); })) break;
-        threads_.push_back(std::move(thread));
+    const uint64_t call = (announced_.load(std::memory_order_relaxed) >> kPartBits) + 1;
+    while (static_cast<int>(threads_.size()) < std::min(parts, kMostParts) - 1) {
+      const int part = static_cast<int>(threads_.size()) + 1;
+      std::thread thread;
+      if (!TryStartThread(thread, [this, part, seen = announced_.load(std::memory_order_relaxed)] {
+            Wait(part, seen);
+          })) {
+        break;
       }
-      onThreads = std::min(parts - 1, static_cast<int>(threads_.size()));
-      body_ = &body;
-      errors_ = &errors;
-      parts_ = onThreads + 1;
-      pending_ = onThreads;
-      ++generation_;
+      threads_.push_back(std::move(thread));
     }
-    wake_.notify_all();
+    const int onThreads = std::min(parts - 1, static_cast<int>(threads_.size()));
+    PartErrors errors;
+    body_ = &body;
+    errors_ = &errors;
+    pending_.store(onThreads, std::memory_order_relaxed);
+    announced_.store(call << kPartBits | static_cast<uint64_t>(onThreads + 1), std::memory_order_seq_cst);
+    WakeSleepers(announced_, sleepingWorkers_, true);
     // Part 0 here, and so the parts no thread could be started for.
     errors.Run(body, 0);
     for (int part = onThreads + 1; part < parts; ++part) errors.Run(body, part);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      done_.wait(lock, [this] { return pending_ == 0; });
-      body_ = nullptr;
-      errors_ = nullptr;
+    for (int left = pending_.load(std::memory_order_acquire); left != 0;) {
+      left = AwaitChange(pending_, left, sleepingCaller_);
     }
     busy_.store(false, std::memory_order_release);
     errors.Rethrow();
@@ -115,30 +164,27 @@ class PartThreads {
   }
 
  private:
+  static constexpr int kPartBits = 16;
+  static constexpr int kMostParts = (1 << kPartBits) - 1;
+
   void Wait(int part, uint64_t seen) {
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen; });
-      seen = generation_;
-      if (part >= parts_) continue;
-      const std::function<void(int)>& body = *body_;
-      PartErrors& errors = *errors_;
-      lock.unlock();
-      errors.Run(body, part);
-      lock.lock();
-      if (--pending_ == 0) done_.notify_one();
+      seen = AwaitChange(announced_, seen, sleepingWorkers_);
+      if (part >= static_cast<int>(seen & kMostParts)) continue;
+      errors_->Run(*body_, part);
+      if (pending_.fetch_sub(1, std::memory_order_seq_cst) == 1) WakeSleepers(pending_, sleepingCaller_, false);
     }
   }
 
   std::atomic<bool> busy_{false};  // set while a call runs
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
+  // The number of the last call and its parts; its body and errors.
+  std::atomic<uint64_t> announced_{0};
   const std::function<void(int)>* body_ = nullptr;
   PartErrors* errors_ = nullptr;
-  int parts_ = 0;
-  int pending_ = 0;
-  uint64_t generation_ = 0;
+  std::atomic<int> pending_{0};  // parts on threads not done
+  std::atomic<int> sleepingWorkers_{0};
+  std::atomic<int> sleepingCaller_{0};
 };
 
 // A batch merge runs its passes while the next batch is replayed, and a

@@ -29,6 +29,19 @@ TEST(OnParts, EveryPartOnceOnItsOwnThread) {
   }
 }
 
+// Calls one right after the other, of more and fewer parts in turn, some
+// after a pause long enough for the kept threads to fall asleep: a thread
+// left out of one call neither runs a part of it nor misses the next.
+TEST(OnParts, CallsInQuickSuccessionRunEachPartOnce) {
+  std::vector<std::atomic<int>> runs(12);
+  for (int call = 0; call < 3000; ++call) {
+    if (call % 500 == 499) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    OnParts(1 + call % 12, [&](int k) { ++runs[k]; });
+  }
+  // Part k is in each call of more than k parts.
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(runs[k].load(), 250 * (12 - k)) << k;
+}
+
 // A call inside a part, and calls from several threads at once, while the
 // kept threads are busy.
 TEST(OnParts, NestedAndSimultaneousCallsRunEveryPart) {
