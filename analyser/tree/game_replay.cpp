@@ -11,7 +11,7 @@ namespace {
 // The game's positions and moves in the tables of the work, each step over
 // every ply before the next, so that the plies' cells and records are
 // fetched from memory together; the positions found are counted.
-void LookUpKnown(const ReplayWork& work, GameReplay& out) {
+void LookUpKnown(ReplayWork& work, GameReplay& out) {
   PositionTable& positions = *work.positions;
   const TransitionTable& transitions = *work.transitions;
   const std::size_t n = out.keys.size();
@@ -23,7 +23,7 @@ void LookUpKnown(const ReplayWork& work, GameReplay& out) {
     out.known[p].position = number;
     if (number == 0) continue;
     const bool last = p == static_cast<std::size_t>(out.extracted);
-    CountKnownPosition(positions, number, last ? static_cast<uint8_t>(out.result) : kNoResult);
+    CountKnownPosition(positions, work.held, number, last ? static_cast<uint8_t>(out.result) : kNoResult);
   }
   for (std::size_t p = 1; p < n; ++p) {
     const int32_t from = out.known[p - 1].position;
@@ -64,6 +64,10 @@ void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameRepl
     out.moves.push_back(move);
   }
   if (work.positions != nullptr && out.extracted > 0) LookUpKnown(work, out);
+}
+
+void FinishLookUps(ReplayWork& work) {
+  if (work.positions != nullptr) AddHeldCounts(*work.positions, work.held);
 }
 
 std::string MergeGame(PositionTable& positions, TransitionTable& transitions, const GameReplay& replay,

@@ -46,13 +46,17 @@ struct ReplayWork {
   // game by game.
   PositionTable* positions = nullptr;
   const TransitionTable* transitions = nullptr;
+  HeldCounts held;  // what the look-ups counted of the first positions
   GameSource source;  // reads a game's view
   GameEntry game;     // the game read from its view
 };
 
 // Replays game up to plies half-moves into out, and looks up and counts
-// what it reached when the work names tables.
+// what it reached when the work names tables; the counts of the first
+// positions are held in the work until FinishLookUps.
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out);
+// Adds the counts the work holds to its tables.
+void FinishLookUps(ReplayWork& work);
 // Enters the replay of game g: the starting position under ply 1 like the
 // position after the first move, every position reached and every move,
 // the result at the last position when the replay went to its end. A

@@ -25,12 +25,11 @@ void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, 
                  int workers) {
   std::atomic<int32_t> next{0};
   auto work = [&](ReplayWork& w) {
-    for (;;) {
-      const int32_t from = next.fetch_add(kGamesPerTake);
-      if (from >= batch.count) return;
+    for (int32_t from; (from = next.fetch_add(kGamesPerTake)) < batch.count;) {
       const int32_t to = std::min(batch.count, from + kGamesPerTake);
       for (int32_t i = from; i < to; ++i) replay(w, batch.first + i, batch.out[i]);
     }
+    FinishLookUps(w);
   };
   OnParts(workers, [&](int t) { work(*works[t]); });
 }

@@ -198,12 +198,43 @@ int32_t KnownPosition(const PositionTable& table, const PositionKey& key) {
   return 0;
 }
 
-void CountKnownPosition(PositionTable& table, int32_t number, uint8_t result) {
+namespace {
+
+// Where a result counts among occurrences, White wins, draws, Black wins.
+int TallyOfResult(uint8_t result) { return result == 1 ? 1 : result == 3 ? 3 : 2; }
+
+void AddToCount(StoredCount& count, StoredCount n) {
+  std::atomic_ref<StoredCount>(count).fetch_add(n, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void CountKnownPosition(PositionTable& table, HeldCounts& held, int32_t number, uint8_t result) {
+  if (number <= kHeldPositions) {
+    if (held.counts.empty()) held.counts.assign(kHeldPositions, {});
+    std::array<StoredCount, 4>& counts = held.counts[number - 1];
+    if (counts[0]++ == 0) held.touched.push_back(number);
+    if (result != kNoResult) ++counts[TallyOfResult(result)];
+    return;
+  }
   PositionRecord& r = table.records[number - 1];
-  std::atomic_ref<StoredCount>(r.occurrences).fetch_add(1, std::memory_order_relaxed);
+  AddToCount(r.occurrences, 1);
   if (result == kNoResult) return;
-  StoredCount& tally = result == 1 ? r.whiteWins : result == 3 ? r.blackWins : r.draws;
-  std::atomic_ref<StoredCount>(tally).fetch_add(1, std::memory_order_relaxed);
+  const int tally = TallyOfResult(result);
+  AddToCount(tally == 1 ? r.whiteWins : tally == 3 ? r.blackWins : r.draws, 1);
+}
+
+void AddHeldCounts(PositionTable& table, HeldCounts& held) {
+  for (const int32_t number : held.touched) {
+    PositionRecord& r = table.records[number - 1];
+    std::array<StoredCount, 4>& counts = held.counts[number - 1];
+    AddToCount(r.occurrences, counts[0]);
+    if (counts[1] != 0) AddToCount(r.whiteWins, counts[1]);
+    if (counts[2] != 0) AddToCount(r.draws, counts[2]);
+    if (counts[3] != 0) AddToCount(r.blackWins, counts[3]);
+    counts = {};
+  }
+  held.touched.clear();
 }
 
 bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::size_t s,

@@ -132,10 +132,26 @@ int32_t PrefetchRecord(const PositionTable& table, const PositionKey& key);
 // The number of the position of key, or 0 when it is not in the table; for
 // replays that look up while nothing enters.
 int32_t KnownPosition(const PositionTable& table, const PositionKey& key);
+// The visits and results that one replaying thread counted of the first
+// positions numbered, until it adds them to their records: those are the
+// common openings, which every thread reaches at nearly every game, and
+// counting them in their records at once would pass the records' memory
+// from core to core at each visit, for the counts and for the boards read
+// beside them.
+constexpr int32_t kHeldPositions = 8192;
+struct HeldCounts {
+  // [number - 1]: occurrences, White wins, draws, Black wins.
+  std::vector<std::array<StoredCount, 4>> counts;
+  std::vector<int32_t> touched;  // the numbers counted since the last adding
+};
+
 // Counts a visit of position number, and result unless it is kNoResult, as
 // a batch merge would; for those replays, any number of them at once, in
-// tables of wide counts (which no run of games fills).
-void CountKnownPosition(PositionTable& table, int32_t number, uint8_t result);
+// tables of wide counts (which no run of games fills). The first positions
+// are counted in held until AddHeldCounts.
+void CountKnownPosition(PositionTable& table, HeldCounts& held, int32_t number, uint8_t result);
+// Adds what held counted to the records, and empties it.
+void AddHeldCounts(PositionTable& table, HeldCounts& held);
 const char* PositionFaultText(PositionFault fault);
 
 // One position a batch merge enters, as its shard takes it: its key and
