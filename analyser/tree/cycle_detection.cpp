@@ -233,9 +233,10 @@ void SearchRepetition(CycleState& state, const TableLimits& limits, TransitionSc
 // leads only to positions that cannot, or nowhere, cannot; since most
 // transitions climb the position numbers, sweeps down the numbers find
 // nearly all such positions at once, and each later sweep looks only at
-// those still left. Each thread sweeps a range of its own and sees what
-// the others cleared whenever it looks: a position wrongly left marked
-// costs only a search, so the walk below is the same whatever it sees.
+// those still left. The threads take blocks of positions in turn, from the
+// highest down, and each sees what the others cleared whenever it looks: a
+// position wrongly left marked costs only a search, so the walk below is
+// the same whatever it sees.
 ParallelTable<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) {
   ParallelTable<uint8_t> may = FilledTable<uint8_t>(static_cast<std::size_t>(endMarker) + 1, 1);
   may[endMarker] = 0;
@@ -249,12 +250,12 @@ ParallelTable<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) 
     return false;
   };
   const auto clear = [&](int32_t v) { std::atomic_ref<uint8_t>(may[v]).store(0, std::memory_order_relaxed); };
-  ForEachRange(1, endMarker, [&](int64_t first, int64_t last) {
+  ForEachBlock(1, endMarker, true, [&](int64_t first, int64_t last) {
     for (auto v = static_cast<int32_t>(last - 1); v >= first; --v) {
       if (!leadsOn(v)) clear(v);
     }
   });
-  ForEachRange(1, endMarker, [&](int64_t first, int64_t last) {
+  ForEachBlock(1, endMarker, true, [&](int64_t first, int64_t last) {
     std::vector<int32_t> left;  // in descending order
     for (auto v = static_cast<int32_t>(last - 1); v >= first; --v) {
       if (std::atomic_ref<uint8_t>(may[v]).load(std::memory_order_relaxed) != 0) left.push_back(v);

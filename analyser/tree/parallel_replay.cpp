@@ -34,6 +34,16 @@ void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, 
   OnParts(workers, [&](int t) { work(*works[t]); });
 }
 
+// Frees the replays' vectors on threads threads: they were made on as
+// many, and freed one after the other on this thread they take tens of
+// milliseconds.
+void GiveBackReplays(Batch& batch, int threads) {
+  const auto n = static_cast<int64_t>(batch.out.size());
+  OnParts(threads, [&](int k) {
+    for (int64_t i = n * k / threads; i < n * (k + 1) / threads; ++i) batch.out[i] = GameReplay{};
+  });
+}
+
 }  // namespace
 
 int ReplayThreads(int32_t games) {
@@ -68,6 +78,7 @@ std::string ReplayInBatches(int32_t count, int threads, const ReplayWork& model,
   // openings into the tables for the batches after it.
   fill(ready, 1, model.positions != nullptr ? std::min(batchGames, kFirstLookingUpBatch) : batchGames);
   ReplayBatch(works, ready, replay, threads);
+  std::string stop;
   while (ready.count > 0) {
     fill(next, ready.first + ready.count, batchGames);
     // The workers replay the next batch while this thread merges the ready
@@ -77,13 +88,14 @@ std::string ReplayInBatches(int32_t count, int threads, const ReplayWork& model,
     const bool overlap = threads > 1 && model.positions == nullptr;
     std::optional<SideTask> replaying;
     if (next.count > 0 && overlap) replaying.emplace([&] { ReplayBatch(works, next, replay, threads - 1); });
-    std::string stop = merge(ready);
+    stop = merge(ready);
     if (replaying) replaying->Join();
-    if (!stop.empty()) return stop;
+    if (!stop.empty()) break;
     if (next.count > 0 && !overlap) ReplayBatch(works, next, replay, threads);
     std::swap(ready, next);
   }
-  return "";
+  for (Batch* batch : {&ready, &next}) GiveBackReplays(*batch, threads);
+  return stop;
 }
 
 }  // namespace
