@@ -47,7 +47,9 @@ void BucketSort(Record* first, std::size_t n, std::size_t majors, const Major& m
       from[place] = static_cast<uint32_t>(i);
     }
   });
-  ForEachRange(0, static_cast<int64_t>(majors), [&](int64_t lo, int64_t hi) {
+  // The first majors hold the most records (the openings' moves, in the
+  // tables of a run): blocks of them are taken in turn.
+  ForEachBlock(0, static_cast<int64_t>(majors), false, [&](int64_t lo, int64_t hi) {
     for (int64_t m = lo; m < hi; ++m) {
       if (start[m + 1] - start[m] < 2) continue;
       std::sort(from.begin() + start[m], from.begin() + start[m + 1], [&](uint32_t a, uint32_t b) {

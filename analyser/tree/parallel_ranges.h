@@ -47,6 +47,19 @@ void ForEachBlock(int64_t first, int64_t last, bool downwards, const Body& body)
   });
 }
 
+// Empties shards, each of which holds blocks of its own, on every core:
+// freeing hundreds of megabytes clears their pages, which takes tens of
+// milliseconds on one thread.
+template <class Shard>
+void FreeShards(std::vector<Shard>& shards) {
+  const auto n = static_cast<int64_t>(shards.size());
+  const int parts = static_cast<int>(std::clamp<int64_t>(n, 1, WorkerThreads()));
+  OnParts(parts, [&](int k) {
+    for (int64_t s = n * k / parts; s < n * (k + 1) / parts; ++s) shards[s] = Shard{};
+  });
+  std::vector<Shard>().swap(shards);
+}
+
 // Replaces values[0..n) by the sums of the values before each, and
 // returns the sum of all.
 template <class T>

@@ -105,7 +105,7 @@ void ReleasePositions(PositionTable& table) {
   table.index.Release();
 }
 
-void ReleasePositionLookUp(PositionTable& table) { std::vector<PositionShard>().swap(table.shards); }
+void ReleasePositionLookUp(PositionTable& table) { FreeShards(table.shards); }
 
 int SlotOf(const PackedCells& packed) {
   int sum = 0;

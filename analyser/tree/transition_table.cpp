@@ -150,7 +150,7 @@ void PrepareTransitions(TransitionTable& table, const TableLimits& limits) {
 
 void ReleaseTransitions(TransitionTable& table) { table = TransitionTable{}; }
 
-void ReleasePairLookUp(TransitionTable& table) { std::vector<PairShard>().swap(table.pairs); }
+void ReleasePairLookUp(TransitionTable& table) { FreeShards(table.pairs); }
 
 TransitionFault RecordTransition(TransitionTable& table, PositionTable& positions, int32_t a, int32_t b,
                                  const MoveText& text) {
