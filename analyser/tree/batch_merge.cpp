@@ -78,7 +78,7 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
           work.numbers[i] = ply.position;
           if (result == static_cast<uint8_t>(GameResult::Unknown)) unknownSeen = true;
         } else {
-          dealt[ShardOfHash(positions, key.hash)].push_back(MergeSlot{&key, key.hash, i, games[k], result});
+          dealt[ply.shard].push_back(MergeSlot{&key, i, games[k], result});
         }
         if (p == 0) {
           work.moves[first] = 0;

@@ -21,6 +21,7 @@ void LookUpKnown(ReplayWork& work, GameReplay& out) {
   for (std::size_t p = 0; p < n; ++p) {
     const int32_t number = KnownPosition(positions, out.keys[p]);
     out.known[p].position = number;
+    out.known[p].shard = ShardOfHash(positions, out.keys[p].hash);
     if (number == 0) continue;
     const bool last = p == static_cast<std::size_t>(out.extracted);
     CountKnownPosition(positions, work.held, number, last ? static_cast<uint8_t>(out.result) : kNoResult);

@@ -18,11 +18,13 @@
 // What the tables held of one ply before the batch being replayed: the
 // number of its position (counted there by the replay), the cell of its
 // move text, and whether the move from the position before is a transition
-// already (0 and false: not yet).
+// already (0 and false: not yet); and the index shard of its position, so
+// that the merge deals the ply without reading its key.
 struct KnownPly {
   int32_t position = 0;
   int32_t text = 0;
   bool pair = false;
+  uint16_t shard = 0;
 };
 
 // What one replay hands to the merge.

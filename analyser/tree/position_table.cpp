@@ -250,11 +250,16 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
   // The keys ahead are asked for from memory while this one is entered.
   constexpr std::size_t kKeysAhead = 16;
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + kKeysAhead < count) __builtin_prefetch(own[k + kKeysAhead].key);
+    if (k + kKeysAhead < count) {
+      // A key spans two cache lines at most.
+      const auto* ahead = reinterpret_cast<const char*>(own[k + kKeysAhead].key);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(PositionKey) - 1);
+    }
     const MergeSlot& slot = own[k];
     const PositionKey& key = *slot.key;
     const int64_t i = slot.slot;
-    const uint32_t check = CheckOf(slot.hash);
+    const uint32_t check = CheckOf(key.hash);
     std::size_t c = HomeCell(check, size);
     while (shard.pendingCells[c].number != 0 &&
            (shard.pendingCells[c].check != check ||

@@ -154,13 +154,12 @@ void CountKnownPosition(PositionTable& table, HeldCounts& held, int32_t number, 
 void AddHeldCounts(PositionTable& table, HeldCounts& held);
 const char* PositionFaultText(PositionFault fault);
 
-// One position a batch merge enters, as its shard takes it: its key and
-// the key's hash, its place among the slots of the batch, the game, and
-// the result to count there (kNoResult but at a game's last ply).
+// One position a batch merge enters, as its shard takes it: its key, its
+// place among the slots of the batch, the game, and the result to count
+// there (kNoResult but at a game's last ply).
 constexpr uint8_t kNoResult = 0xff;
 struct MergeSlot {
   const PositionKey* key = nullptr;
-  uint64_t hash = 0;
   int64_t slot = 0;
   int32_t game = 0;
   uint8_t result = kNoResult;
