@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 
@@ -114,11 +115,17 @@ int SlotOf(const PackedCells& packed) {
 }
 
 uint64_t HashPosition(const PackedCells& board, uint8_t sideFlag) {
-  uint64_t words[kPackedCellsSize / 8];
-  std::memcpy(words, board.data(), sizeof words);
-  uint64_t h = sideFlag + 0x9e3779b97f4a7c15ULL;
-  for (uint64_t w : words) h = Mix(h ^ w) + 0x9e3779b97f4a7c15ULL;
-  return h;
+  static_assert(kPackedCellsSize == 32);
+  uint64_t w[4];
+  std::memcpy(w, board.data(), sizeof w);
+  // Each word is scrambled on its own, all at once (an odd multiplier and a
+  // rotation take no two words to one), and the result mixed once: a
+  // position is hashed at every ply of every game.
+  const uint64_t spread = (w[0] ^ 0x9e3779b97f4a7c15ULL) * 0xbf58476d1ce4e5b9ULL ^
+                          std::rotl((w[1] ^ 0x94d049bb133111ebULL) * 0xd6e8feb86659fd93ULL, 16) ^
+                          std::rotl((w[2] ^ 0xa0761d6478bd642fULL) * 0xe7037ed1a0b428dbULL, 32) ^
+                          std::rotl((w[3] ^ 0x8ebc6af09c88c6e3ULL) * 0x589965cc75374cc3ULL, 48);
+  return Mix(spread ^ sideFlag);
 }
 
 PositionKey KeyOf(const PackedCells& packed, int32_t ply, PositionHash hash) {
