@@ -6,6 +6,8 @@
 // end of input, large mode's blank), a game whose result is missing where
 // the next game's tags begin (large mode ends it there) and a tag right
 // after a result on one line (large mode begins the next game there).
+// Large mode's reading of a game from the line that began its moves, as the
+// replay reads it, finds the move section of its whole view.
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -81,10 +83,17 @@ std::vector<Kept> ReadLarge(const std::string& path, const std::vector<Kept>& by
     cutByTags = Games().leftOut.counts[static_cast<int>(LeftOutCause::BrokenResult)] > 0;
     if (!loaded) return;
     GameSource source;
-    GameEntry game;
+    GameEntry game, fromMoves;
     LeftOutCause cause;
     for (int g = 1; g <= Games().count; ++g) {
-      if (!ReadGameView(GameAt(g), source, game, cause)) continue;
+      const bool read = ReadGameView(GameAt(g), source, game, cause);
+      // The replay reads the game from the line that began its moves on.
+      Require(ReadGameMoves(GameAt(g), source, fromMoves, cause) == read, "a game reads from its moves on and not whole");
+      if (!read) continue;
+      Require(std::string_view(fromMoves.text).substr(fromMoves.moveStart) ==
+                      std::string_view(game.text).substr(game.moveStart) &&
+                  fromMoves.moveLength == game.moveLength && fromMoves.result == game.result,
+              "a game read from its moves on has another move section");
       const std::size_t k = kept.size();
       kept.push_back(Record(game, k < byDefault.size() && !byDefault[k].moves.empty()));
     }

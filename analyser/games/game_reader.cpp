@@ -233,6 +233,9 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   int tokenLength = 0;
   GameResult result = GameResult::Unknown;
   bool movesSeen = false;
+  // The line that began the moves, and how many lines the text held before it.
+  std::size_t movesLine = 0;
+  std::size_t linesBeforeMoves = 0;
   SectionLexer lexer;
   for (;;) {
     if (!ReadGameLine(source, source.line)) return ReadError::EndOfFile;
@@ -249,7 +252,11 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
       }
       // Moves begin with a line that begins with a move number; a broken
       // tag line among the tags is no move.
-      movesSeen = movesSeen || (!tag && mainLine && std::isdigit(static_cast<unsigned char>(source.line[0])) != 0);
+      if (!movesSeen && !tag && mainLine && std::isdigit(static_cast<unsigned char>(source.line[0])) != 0) {
+        movesSeen = true;
+        movesLine = source.lineStart;
+        linesBeforeMoves = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+      }
     }
     bool atEnd = AtEndOfInput(source);
     const bool skipped = source.rules.removeAnnotations && SkipsLine(lexer, source.line);
@@ -274,13 +281,25 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
   // "1. e4" and "1 . e4" both become "1.e4".
   DropRunsBefore(text, ' ', '.');
   DropRunsAfter(text, ' ', '.');
-  int moveStart = source.rules.removeAnnotations ? FindFirstMoveInMainLine(text) : FindFirstMove(text);
+  const auto firstMove = [&](std::string_view in) {
+    return source.rules.removeAnnotations ? FindFirstMoveInMainLine(in) : FindFirstMove(in);
+  };
+  int moveStart = firstMove(text);
   // Its moves would be replayed from the usual starting position, where they
   // build a wrong tree or are not legal at all.
   if (StartsFromSetUpPosition(std::string_view(text).substr(0, moveStart < 0 ? text.size() : moveStart))) {
     return ReadError::SetUpPosition;
   }
   if (moveStart < 0) return ReadError::MoveOneNotFound;
+  // Where the first move begins the line that began the moves (the text
+  // keeps every line end, so the line is told by the line ends before the
+  // move), a reading from that line reads the text from the move on, and
+  // finds the same move section where it finds the move first.
+  const bool movesBeginLine =
+      movesSeen && (moveStart == 0 || text[moveStart - 1] == '\r') &&
+      static_cast<std::size_t>(std::count(text.begin(), text.begin() + moveStart, '\r')) == linesBeforeMoves &&
+      firstMove(std::string_view(text).substr(static_cast<std::size_t>(moveStart))) == 0;
+  source.movesAt = movesBeginLine ? movesLine - source.gameStart : 0;
   entry.moveStart = moveStart;
   entry.moveLength = static_cast<int32_t>(text.size() - moveStart - tokenLength - 1);
   entry.result = result;
@@ -340,6 +359,7 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
         entry.facts = FactsOf(tags);
         entry.viewStart = source.gameStart;
         entry.viewLength = source.blockPos - source.gameStart;
+        entry.movesAt = static_cast<uint32_t>(source.movesAt);
         entry.line = source.gameLine;
         entry.fileNumber = read.leftOut.read;
         ++read.count;
@@ -742,11 +762,15 @@ std::string GamesFileChange() {
   return ChangeWhileRead(store);
 }
 
-bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
+namespace {
+
+// Reads the view from its byte from on.
+bool ReadViewFrom(const GameEntry& view, std::size_t from, GameSource& source, GameEntry& into,
+                  LeftOutCause& cause) {
   source.file = nullptr;
-  source.bytes = Games().mapping.bytes + view.viewStart;
+  source.bytes = Games().mapping.bytes + view.viewStart + from;
   source.blockPos = 0;
-  source.blockEnd = view.viewLength;
+  source.blockEnd = view.viewLength - from;
   source.inputEnded = false;
   source.lineCount = view.line - 1;
   source.rules = kViewRules;
@@ -773,6 +797,16 @@ bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, Le
       return false;
   }
   return false;
+}
+
+}  // namespace
+
+bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
+  return ReadViewFrom(view, 0, source, into, cause);
+}
+
+bool ReadGameMoves(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
+  return ReadViewFrom(view, std::min<std::size_t>(view.movesAt, view.viewLength), source, into, cause);
 }
 
 const GameEntry& GameWithText(int g) {

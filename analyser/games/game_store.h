@@ -41,6 +41,10 @@ struct GameEntry {
   int64_t line = 0;
   int64_t fileNumber = 0;
   uint32_t source = 0;  // of an opened tree's games: the games file it is in
+  // Of a view: where the line that begins its move section begins, from the
+  // view's start, so that a replay reads no tags; 0 where the reader could
+  // not tell it apart (the view is read whole).
+  uint32_t movesAt = 0;
 };
 
 // Why a game was left out when games that cannot be used are skipped.
@@ -179,6 +183,7 @@ struct GameSource {
   std::size_t lineStart = 0;    // where the last line read began
   std::size_t gameStart = 0;    // where the first line of the last game began
   int64_t gameLine = 0;         // and its line number
+  std::size_t movesAt = 0;      // its GameEntry::movesAt
   ReadRules rules;
   bool inputEnded = false;      // no byte left, or a Ctrl-Z met
   std::size_t ctrlZAt = SIZE_MAX;  // where a Ctrl-Z ended the input
@@ -210,6 +215,9 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry);
 // Reads the view of a game into into, with its text, through source, and
 // cleans its annotations; a game that cannot be read gives the cause.
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause);
+// The same from the view's move section (GameEntry::movesAt) on: into has
+// the same move section, token and result, and no tags.
+bool ReadGameMoves(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause);
 // Fills the store from the source, reporting dropped games on the console;
 // false, with GamesFileChange() in message and nothing reported, when the
 // mapped file changed while it was read.

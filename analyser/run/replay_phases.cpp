@@ -41,11 +41,12 @@ static void Check(const std::string& reason) {
 
 namespace {
 
-// Large mode: a game is read from its view and cleaned on the thread that
-// replays it; one that cannot be read is handed on as a fault.
+// Large mode: a game is read from its view, from its move section on, and
+// cleaned on the thread that replays it; one that cannot be read is handed
+// on as a fault.
 void ReplayView(ReplayWork& work, int32_t g, int16_t plies, GameReplay& out) {
   LeftOutCause cause;
-  if (!ReadGameView(GameAt(g), work.source, work.game, cause)) {
+  if (!ReadGameMoves(GameAt(g), work.source, work.game, cause)) {
     out = GameReplay{};
     out.fault = LeftOutCauseText(cause);
     out.cause = cause;

@@ -154,4 +154,46 @@ TEST(AnnotatedReading, FirstMoveOutsideComments) {
   }
 }
 
+// A replay reads each game from the line that began its moves: the same
+// move section, moves and result as the whole view, whatever stands before.
+TEST(AnnotatedReading, AReadingFromTheMovesFindsTheWholeGame) {
+  const std::vector<std::string> games = {
+      kTags + "1. e4 e5 2. Nf3 Nc6 1-0\n\n",
+      "[Event \"1. e4 {\"]\n[Result \"0-1\"]\n\n1. d4 d5 2. c4 0-1\n\n",  // a move and a brace in a tag
+      kTags + "{A comment\n1. a4 over two lines}\n1. e4 e5 1-0\n\n",
+      kTags + "{Intro} 1. e4 e5 1-0\n\n",
+      kTags + "%escape\n1. c4 e5 1-0\n\n",
+      kTags + "1.\ne4 e5 2. Nf3 1-0\n\n",
+      kTags + "12 monkeys\n1. e4 e5 1-0\n\n",  // a line that begins with a digit and no move
+      "1. f4 e5 1/2-1/2\n\n",
+      // A first move that reads as one only without its comment, after a tag
+      // that holds one, and a move number 1 again later.
+      "[Event \"Round 1. e4\"]\n\n1. {c} e4 e5 2. Nf3 1. d4 1-0\n\n",
+  };
+  std::string file;
+  for (const std::string& game : games) file += game;
+  const std::string path = WriteFixture("from_the_moves.pgn", file);
+  ReportCapture console;
+  Limits() = kLargeLimits;
+  std::string message;
+  ASSERT_TRUE(LoadGames(path, message)) << message;
+  ASSERT_EQ(Games().count, static_cast<int>(games.size()));
+  // Those whose first move begins the line after the tags pass the tags over.
+  for (int g : {1, 2, 5, 6}) EXPECT_GT(GameAt(g).movesAt, 0u) << g;
+  GameSource source;
+  GameEntry whole, fromMoves;
+  LeftOutCause cause;
+  for (int g = 1; g <= Games().count; ++g) {
+    ASSERT_TRUE(ReadGameView(GameAt(g), source, whole, cause)) << g;
+    ASSERT_TRUE(ReadGameMoves(GameAt(g), source, fromMoves, cause)) << g;
+    EXPECT_EQ(std::string_view(fromMoves.text).substr(fromMoves.moveStart),
+              std::string_view(whole.text).substr(whole.moveStart))
+        << g;
+    EXPECT_EQ(fromMoves.moveLength, whole.moveLength) << g;
+    EXPECT_EQ(MovesOf(fromMoves, 40), MovesOf(whole, 40)) << g;
+  }
+  FreeGames();
+  Limits() = kDefaultLimits;
+}
+
 }  // namespace
