@@ -1,4 +1,5 @@
 #include "tree/position_table.h"
+#include "games/game_store.h"
 #include "tree/hash_cells.h"
 #include "tree/tree_counts.h"
 
@@ -66,18 +67,14 @@ void GrowCells(PositionShard& shard, std::size_t used) {
 
 // Counts result at r; tells whether it was an unknown one, which counts as
 // a draw.
+// The count of r that result goes to; an unknown result counts as a draw.
+StoredCount& TallyOf(PositionRecord& r, uint8_t result) {
+  return result == 1 ? r.whiteWins : result == 3 ? r.blackWins : r.draws;
+}
+
 bool CountResult(const TableLimits& limits, PositionRecord& r, uint8_t result) {
-  switch (result) {
-    case 1:
-      RaiseStoredCount(limits, r.whiteWins);
-      return false;
-    case 3:
-      RaiseStoredCount(limits, r.blackWins);
-      return false;
-    default:
-      RaiseStoredCount(limits, r.draws);
-      return result == 0;
-  }
+  RaiseStoredCount(limits, TallyOf(r, result));
+  return result == static_cast<uint8_t>(GameResult::Unknown);
 }
 
 void CountResultOfRun(const TableLimits& limits, PositionRecord& r) {
@@ -207,9 +204,6 @@ int32_t KnownPosition(const PositionTable& table, const PositionKey& key) {
 
 namespace {
 
-// Where a result counts among occurrences, White wins, draws, Black wins.
-int TallyOfResult(uint8_t result) { return result == 1 ? 1 : result == 3 ? 3 : 2; }
-
 void AddToCount(StoredCount& count, StoredCount n) {
   std::atomic_ref<StoredCount>(count).fetch_add(n, std::memory_order_relaxed);
 }
@@ -219,26 +213,24 @@ void AddToCount(StoredCount& count, StoredCount n) {
 void CountKnownPosition(PositionTable& table, HeldCounts& held, int32_t number, uint8_t result) {
   if (number <= kHeldPositions) {
     if (held.counts.empty()) held.counts.assign(kHeldPositions, {});
-    std::array<StoredCount, 4>& counts = held.counts[number - 1];
-    if (counts[0]++ == 0) held.touched.push_back(number);
-    if (result != kNoResult) ++counts[TallyOfResult(result)];
+    HeldCounts::Counts& counts = held.counts[number - 1];
+    if (counts.visits++ == 0) held.touched.push_back(number);
+    if (result != kNoResult) ++counts.results[result];
     return;
   }
   PositionRecord& r = table.records[number - 1];
   AddToCount(r.occurrences, 1);
-  if (result == kNoResult) return;
-  const int tally = TallyOfResult(result);
-  AddToCount(tally == 1 ? r.whiteWins : tally == 3 ? r.blackWins : r.draws, 1);
+  if (result != kNoResult) AddToCount(TallyOf(r, result), 1);
 }
 
 void AddHeldCounts(PositionTable& table, HeldCounts& held) {
   for (const int32_t number : held.touched) {
     PositionRecord& r = table.records[number - 1];
-    std::array<StoredCount, 4>& counts = held.counts[number - 1];
-    AddToCount(r.occurrences, counts[0]);
-    if (counts[1] != 0) AddToCount(r.whiteWins, counts[1]);
-    if (counts[2] != 0) AddToCount(r.draws, counts[2]);
-    if (counts[3] != 0) AddToCount(r.blackWins, counts[3]);
+    HeldCounts::Counts& counts = held.counts[number - 1];
+    AddToCount(r.occurrences, counts.visits);
+    for (uint8_t result = 0; result < counts.results.size(); ++result) {
+      if (counts.results[result] != 0) AddToCount(TallyOf(r, result), counts.results[result]);
+    }
     counts = {};
   }
   held.touched.clear();
@@ -299,12 +291,12 @@ void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, 
   // The index grows once for the whole batch, before its cells are asked for.
   GrowCells(shard, shard.used + shard.pending.size());
   constexpr std::size_t kCellsAhead = 8;
+  const std::size_t size = shard.cells.size();
   for (std::size_t k = 0; k < shard.pending.size(); ++k) {
     if (k + kCellsAhead < shard.pending.size()) {
-      __builtin_prefetch(&shard.cells[HomeCell(CheckOf(shard.pending[k + kCellsAhead].hash), shard.cells.size())]);
+      __builtin_prefetch(&shard.cells[HomeCell(CheckOf(shard.pending[k + kCellsAhead].hash), size)]);
     }
     const PendingPosition& p = shard.pending[k];
-    const std::size_t size = shard.cells.size();
     std::size_t i = HomeCell(CheckOf(p.hash), size);
     while (shard.cells[i].number != 0) i = NextCell(i, size);
     shard.cells[i] = PositionCell{CheckOf(p.hash), numbers[p.firstSlot]};

@@ -140,8 +140,11 @@ int32_t KnownPosition(const PositionTable& table, const PositionKey& key);
 // beside them.
 constexpr int32_t kHeldPositions = 8192;
 struct HeldCounts {
-  // [number - 1]: occurrences, White wins, draws, Black wins.
-  std::vector<std::array<StoredCount, 4>> counts;
+  struct Counts {
+    StoredCount visits = 0;
+    std::array<StoredCount, 4> results{};  // by GameResult
+  };
+  std::vector<Counts> counts;    // [number - 1]
   std::vector<int32_t> touched;  // the numbers counted since the last adding
 };
 
