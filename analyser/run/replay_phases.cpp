@@ -112,6 +112,7 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
     state.gamesProcessed = state.gamesProcessed + 1;
     numbers.push_back(state.gamesProcessed);
   }
+  work.batchesToCome = static_cast<double>(Games().count - (first + count - 1)) / count;
   MergeBatch(Positions(), Transitions(), kept, numbers, threads, work);
   FinishBatchTail();
   BatchTail& tail = PendingTail();

@@ -140,7 +140,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   for (const auto& unknownTexts : work.unknownTexts) {
     for (const auto& [i, text] : unknownTexts) work.moves[i] = MoveTextCell(transitions, *text);
   }
-  OnItemsInTurn(parts, shards, [&](int, std::size_t s) { SettleShardKeys(positions, work.numbers, s); });
+  OnItemsInTurn(parts, shards, [&](int, std::size_t s) { SettleShardKeys(positions, work.numbers, s, work.batchesToCome); });
   OnParts(parts, [&](int part) {
     const auto [first, last] = range(part);
     SettleHeldBackSlots(positions, work.numbers, first, last);
@@ -159,7 +159,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   });
   OnItemsInTurn(parts, shards, [&](int part, std::size_t s) {
     const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
-    LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh);
+    LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh, work.batchesToCome);
   });
   NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions, parts);
   growingTransitions.Join();

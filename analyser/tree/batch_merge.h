@@ -32,6 +32,9 @@ struct BatchMerge {
   std::vector<uint8_t> known;
   std::vector<int32_t> transitionNumbers;
   std::vector<uint8_t> fresh;  // first slot of a new position, then of a new pair
+  // How many batches of this size the caller has still to merge after this
+  // one: the indexes that grow make room for them at once.
+  double batchesToCome = 0;
 };
 
 constexpr uint8_t kKnownPosition = 1;

@@ -49,12 +49,11 @@ PositionCell& CellFor(PositionTable& table, PositionShard& shard, const Position
   }
 }
 
-// Grows a shard's hash index while it would be full (IndexFull) with used
-// cells taken.
-void GrowCells(PositionShard& shard, std::size_t used) {
-  std::size_t size = shard.cells.size();
-  while (IndexFull(used, size)) size = GrownSize(size);
-  if (size == shard.cells.size()) return;
+// Grows a shard's hash index once it would be full (IndexFull) with used
+// cells taken, for about expected more as well.
+void GrowCells(PositionShard& shard, std::size_t used, std::size_t expected) {
+  if (!IndexFull(used, shard.cells.size())) return;
+  const std::size_t size = GrownSizeFor(used, expected, shard.cells.size());
   std::vector<PositionCell> grown(size);
   for (const PositionCell& cell : shard.cells) {
     if (cell.number == 0) continue;
@@ -163,7 +162,7 @@ PositionFault EnterKey(PositionTable& table, const PositionKey& key, int32_t gam
   ++slot.fill;
   table.newPosition = true;
   state.currentPosition = state.uniquePositions;
-  GrowCells(shard, shard.used);
+  GrowCells(shard, shard.used, 0);
   return PositionFault::None;
 }
 
@@ -286,10 +285,13 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
   return unknown;
 }
 
-void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
+void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s,
+                     double batchesToCome) {
   PositionShard& shard = table.shards[s];
-  // The index grows once for the whole batch, before its cells are asked for.
-  GrowCells(shard, shard.used + shard.pending.size());
+  // The index grows once for the whole batch, before its cells are asked
+  // for, and for the batches to come as many new positions as this one's.
+  const std::size_t pending = shard.pending.size();
+  GrowCells(shard, shard.used + pending, static_cast<std::size_t>(static_cast<double>(pending) * batchesToCome));
   constexpr std::size_t kCellsAhead = 8;
   const std::size_t size = shard.cells.size();
   for (std::size_t k = 0; k < shard.pending.size(); ++k) {

@@ -186,8 +186,10 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
 // first slots. Step three, for shard s: enters its held-back positions
 // into the index under their numbers; and on one thread per range of slots,
 // puts the numbers into the slots [first, last) that referred to held-back
-// positions.
-void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s);
+// positions. A shard's index that must grow makes room for batchesToCome
+// more batches that bring as many new positions as this one.
+void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s,
+                     double batchesToCome);
 void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbers, int64_t first, int64_t last);
 // Then, on one thread, room for the records of the new positions, and for
 // shard s, the records of its held-back positions, until the next batch

@@ -81,15 +81,21 @@ void PlaceKey(std::vector<uint64_t>& cells, uint64_t key) {
   cells[i] = key;
 }
 
-// Adds a key the set does not hold and grows the set once it is full.
-void Add(PairSet& set, uint64_t key) {
-  PlaceKey(set.cells, key);
-  if (!IndexFull(++set.used, set.cells.size())) return;
-  std::vector<uint64_t> grown(GrownSize(set.cells.size()), 0);
+// Grows the set once it would be full with used keys, for about expected
+// more as well.
+void Reserve(PairSet& set, std::size_t used, std::size_t expected) {
+  if (!IndexFull(used, set.cells.size())) return;
+  std::vector<uint64_t> grown(GrownSizeFor(used, expected, set.cells.size()), 0);
   for (uint64_t held : set.cells) {
     if (held != 0) PlaceKey(grown, held);
   }
   set.cells = std::move(grown);
+}
+
+// Adds a key the set does not hold and grows the set once it is full.
+void Add(PairSet& set, uint64_t key) {
+  PlaceKey(set.cells, key);
+  Reserve(set, ++set.used, 0);
 }
 
 }  // namespace
@@ -187,10 +193,15 @@ void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
 }
 
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh) {
+                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh,
+                      double batchesToCome) {
   PairShard& shard = table.pairs[s];
   shard.pending.clear();
   const std::size_t count = own.size();
+  // Most of the pairs are new: the index grows before them, not among them,
+  // and once for the batches to come.
+  Reserve(shard.index, shard.index.used + count + 1,
+          static_cast<std::size_t>(static_cast<double>(count) * batchesToCome));
   // The index cells ahead are asked for from memory while this one is read.
   constexpr std::size_t kCellsAhead = 12;
   for (std::size_t k = 0; k < count; ++k) {

@@ -120,9 +120,11 @@ uint64_t PairKey(int32_t a, int32_t b);
 std::size_t PairShardOf(const TransitionTable& table, uint64_t key);
 // Step one, for each shard s on one thread at a time: the pairs of its
 // slots (own, in slot order) are looked up; one not in the table is held
-// back in the shard and fresh[i] marks its slot i.
+// back in the shard and fresh[i] marks its slot i. A shard's index that
+// must grow makes room for batchesToCome more batches of as many pairs.
 void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh);
+                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh,
+                      double batchesToCome);
 // Step two numbers the new transitions in slot order, into
 // transitionNumbers at their slots, once MakeRoomForTransitions has made
 // room for at least so many records. Step three, for shard s: stores its
