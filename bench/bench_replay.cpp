@@ -74,15 +74,16 @@ void BM_ReplayGames(benchmark::State& state, const char* file, int16_t plies) {
     return;
   }
   ReplayWork work;
-  GameReplay replay;
+  OwnReplay own;
+  GameReplay& replay = own.For(plies);
   int64_t halfMoves = 0;
   bool allPlayed = true;
   for (auto _ : state) {
     for (int g = 1; g <= Games().count; ++g) {
       ReplayGame(work, GameAt(g), plies, replay);
       allPlayed = allPlayed && replay.fault.empty();
-      halfMoves += static_cast<int64_t>(replay.moves.size());
-      benchmark::DoNotOptimize(replay.keys.data());
+      halfMoves += replay.played;
+      benchmark::DoNotOptimize(replay.room.data());
     }
   }
   if (!allPlayed) state.SkipWithError("a game did not replay");

@@ -47,7 +47,8 @@ namespace {
 void ReplayView(ReplayWork& work, int32_t g, int16_t plies, GameReplay& out) {
   LeftOutCause cause;
   if (!ReadGameMoves(GameAt(g), work.source, work.game, cause)) {
-    out = GameReplay{};
+    out.played = 0;
+    out.extracted = 0;
     out.fault = LeftOutCauseText(cause);
     out.cause = cause;
     return;
@@ -220,13 +221,13 @@ void ReplayGames() {
   const int threads = ReplayThreads(Games().count);
   std::string stop;
   if (Limits().mergeShards > 1 && views) {
-    ReplayAndMergeBatches(Games().count, threads, Positions(), Transitions(), replay,
+    ReplayAndMergeBatches(Games().count, plies, threads, Positions(), Transitions(), replay,
                           [threads](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
                             MergeKeptGames(first, count, out, threads);
                           });
     FinishBatchTail();
   } else {
-    stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge);
+    stop = ReplayAndMerge(Games().count, plies, threads, Positions().hash, replay, merge);
   }
   releasing.Join();
   FinishPhase();

@@ -42,7 +42,7 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
   work.firstSlots.assign(static_cast<std::size_t>(gameCount) + 1, 0);
   for (int64_t k = 0; k < gameCount; ++k) {
     const GameReplay& replay = *replays[k];
-    const int64_t size = replay.extracted == 0 ? 0 : static_cast<int64_t>(replay.moves.size()) + 1;
+    const int64_t size = replay.extracted == 0 ? 0 : int64_t{replay.played} + 1;
     work.firstSlots[k + 1] = work.firstSlots[k] + size;
   }
   // Every slot gets its number and its move (0 at a game's start) below,
@@ -69,9 +69,9 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
       const int64_t size = work.firstSlots[k + 1] - first;
       for (int64_t p = 0; p < size; ++p) {
         const int64_t i = first + p;
-        const PositionKey& key = replay.keys[p];
+        const PositionKey& key = replay.room[p].key;
         const uint8_t result = p == replay.extracted ? static_cast<uint8_t>(replay.result) : kNoResult;
-        const KnownPly& ply = replay.known[p];
+        const KnownPly& ply = replay.room[p].known;
         work.fresh[i] = 0;
         work.known[i] = (ply.position != 0 ? kKnownPosition : 0) | (ply.pair ? kKnownPair : 0);
         if (ply.position != 0) {
@@ -84,7 +84,7 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
           work.moves[first] = 0;
           continue;
         }
-        const MoveText& move = replay.moves[p - 1];
+        const MoveText& move = replay.room[p].move;
         work.moves[i] = ply.text;
         if (work.moves[i] == 0) unknown.emplace_back(i, &move);
       }

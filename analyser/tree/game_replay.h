@@ -6,7 +6,9 @@
 // order, which numbers positions and transitions by first appearance.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "games/game_store.h"
@@ -27,15 +29,57 @@ struct KnownPly {
   uint16_t shard = 0;
 };
 
-// What one replay hands to the merge.
+// One ply of a replay: the position it reached ([0]: the starting one),
+// the move that reached it (none at [0]), and what the tables held of both
+// when the replay looked them up.
+struct ReplayPly {
+  PositionKey key;
+  MoveText move;
+  KnownPly known;
+};
+
+// What one replay hands to the merge. Its plies lie in room, which its
+// owner gives it, for the starting position and every half-move asked for.
 struct GameReplay {
-  std::vector<PositionKey> keys;  // [0] the starting position, [p] after ply p
-  std::vector<MoveText> moves;    // [p - 1] the move of ply p
-  std::vector<KnownPly> known;    // [p] of keys[p], when the replay looked them up
-  int16_t extracted = 0;          // half-moves cut from the move section
+  std::span<ReplayPly> room;
+  int16_t played = 0;     // half-moves played: room[0..played] hold what they reached
+  int16_t extracted = 0;  // half-moves cut from the move section
   GameResult result = GameResult::Unknown;
   std::string fault;  // why the replay stopped before the last of them
   LeftOutCause cause = LeftOutCause::BadMove;  // what the fault counts as
+
+  std::span<const ReplayPly> Plies() const { return room.first(static_cast<std::size_t>(played) + 1); }
+};
+
+// A replay with room of its own, for replays one at a time.
+struct OwnReplay {
+  std::vector<ReplayPly> plies;
+  GameReplay replay;
+  // The replay, with room for plies half-moves.
+  GameReplay& For(int16_t plies);
+};
+
+// Room for the plies of many replays, taken once and not filled: a replay
+// writes each ply it reaches before anything reads it. Memory of a batch
+// of replays is one block, not a heap growth for every game.
+class ReplayRoom {
+ public:
+  ReplayRoom() = default;
+  ReplayRoom(ReplayRoom&& other) noexcept { *this = std::move(other); }
+  ReplayRoom& operator=(ReplayRoom&& other) noexcept {
+    std::swap(plies_, other.plies_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~ReplayRoom();
+  // Room for n plies at least; what it held before may be lost.
+  void Reserve(std::size_t n);
+  std::span<ReplayPly> Slice(std::size_t first, std::size_t n) { return {plies_ + first, n}; }
+
+ private:
+  void Release();
+  ReplayPly* plies_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 // What one replay works with; each thread has its own.
@@ -53,9 +97,10 @@ struct ReplayWork {
   GameEntry game;     // the game read from its view
 };
 
-// Replays game up to plies half-moves into out, and looks up and counts
-// what it reached when the work names tables; the counts of the first
-// positions are held in the work until FinishLookUps.
+// Replays game up to plies half-moves into out, whose room holds plies + 1
+// of them, and looks up and counts what it reached when the work names
+// tables; the counts of the first positions are held in the work until
+// FinishLookUps.
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out);
 // Adds the counts the work holds to its tables.
 void FinishLookUps(ReplayWork& work);

@@ -17,6 +17,7 @@ struct Batch {
   int32_t first = 1;  // game of out[0]
   int32_t count = 0;
   std::vector<GameReplay> out;
+  ReplayRoom room;  // of out[i] at i times the plies a replay may reach
 };
 
 // Replays the games of batch on the first workers of works, each taking a
@@ -34,16 +35,6 @@ void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, 
   OnParts(workers, [&](int t) { work(*works[t]); });
 }
 
-// Frees the replays' vectors on threads threads: they were made on as
-// many, and freed one after the other on this thread they take tens of
-// milliseconds.
-void GiveBackReplays(Batch& batch, int threads) {
-  const auto n = static_cast<int64_t>(batch.out.size());
-  OnParts(threads, [&](int k) {
-    for (int64_t i = n * k / threads; i < n * (k + 1) / threads; ++i) batch.out[i] = GameReplay{};
-  });
-}
-
 }  // namespace
 
 int ReplayThreads(int32_t games) {
@@ -58,8 +49,9 @@ namespace {
 // order of its games; stops at the first text merge returns that is not
 // empty, and returns it. Workers made from model look up what they reach
 // in its tables, if it names any: those are not merged into meanwhile.
-std::string ReplayInBatches(int32_t count, int threads, const ReplayWork& model, const ReplayStep& replay,
-                            const std::function<std::string(const Batch& batch)>& merge, int32_t batchGames) {
+std::string ReplayInBatches(int32_t count, int16_t plies, int threads, const ReplayWork& model,
+                            const ReplayStep& replay, const std::function<std::string(const Batch& batch)>& merge,
+                            int32_t batchGames) {
   std::vector<std::unique_ptr<ReplayWork>> works;
   for (int t = 0; t < threads; ++t) {
     works.push_back(std::make_unique<ReplayWork>());
@@ -67,11 +59,17 @@ std::string ReplayInBatches(int32_t count, int threads, const ReplayWork& model,
     works.back()->positions = model.positions;
     works.back()->transitions = model.transitions;
   }
+  const auto stride = static_cast<std::size_t>(plies) + 1;
+  // Long games take fewer to a batch, so that a batch's room stays the size
+  // of kPliesPerBatch.
+  batchGames = std::max<int32_t>(1, std::min<int64_t>(batchGames, kPliesPerBatch / static_cast<int64_t>(stride)));
   Batch ready, next;
   auto fill = [&](Batch& batch, int32_t first, int32_t games) {
     batch.first = first;
     batch.count = std::max(0, std::min(games, count - first + 1));
     if (static_cast<int32_t>(batch.out.size()) < batch.count) batch.out.resize(batch.count);
+    batch.room.Reserve(stride * static_cast<std::size_t>(batch.count));
+    for (int32_t i = 0; i < batch.count; ++i) batch.out[i].room = batch.room.Slice(stride * i, stride);
   };
   // Workers that look up find nothing in the first batch, whose every
   // position the merge enters the long way: a small one brings the common
@@ -94,18 +92,18 @@ std::string ReplayInBatches(int32_t count, int threads, const ReplayWork& model,
     if (next.count > 0 && !overlap) ReplayBatch(works, next, replay, threads);
     std::swap(ready, next);
   }
-  for (Batch* batch : {&ready, &next}) GiveBackReplays(*batch, threads);
   return stop;
 }
 
 }  // namespace
 
-std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+std::string ReplayAndMerge(int32_t count, int16_t plies, int threads, PositionHash hash, const ReplayStep& replay,
                            const MergeStep& merge, int32_t batchGames) {
   ReplayWork work;
   work.hash = hash;
   if (threads <= 1) {
-    GameReplay out;
+    OwnReplay own;
+    GameReplay& out = own.For(plies);
     for (int32_t g = 1; g <= count; ++g) {
       replay(work, g, out);
       if (std::string stop = merge(g, out); !stop.empty()) return stop;
@@ -113,7 +111,7 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
     return "";
   }
   return ReplayInBatches(
-      count, threads, work, replay,
+      count, plies, threads, work, replay,
       [&merge](const Batch& batch) {
         std::string stop;
         for (int32_t i = 0; i < batch.count && stop.empty(); ++i) stop = merge(batch.first + i, batch.out[i]);
@@ -122,14 +120,15 @@ std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const 
       batchGames);
 }
 
-void ReplayAndMergeBatches(int32_t count, int threads, PositionTable& positions, const TransitionTable& transitions,
-                           const ReplayStep& replay, const BatchMergeStep& merge, int32_t batchGames) {
+void ReplayAndMergeBatches(int32_t count, int16_t plies, int threads, PositionTable& positions,
+                           const TransitionTable& transitions, const ReplayStep& replay, const BatchMergeStep& merge,
+                           int32_t batchGames) {
   ReplayWork model;
   model.hash = positions.hash;
   model.positions = &positions;
   model.transitions = &transitions;
   ReplayInBatches(
-      count, std::max(1, threads), model, replay,
+      count, plies, std::max(1, threads), model, replay,
       [&merge](const Batch& batch) {
         merge(batch.first, batch.count, batch.out);
         return std::string();

@@ -28,14 +28,17 @@ constexpr int32_t kGamesPerBatch = 8192;
 // larger batches wait less often.
 constexpr int32_t kGamesPerMergedBatch = 32768;
 constexpr int32_t kFirstLookingUpBatch = 1024;
+// The plies a batch holds at most: a batch of long games takes fewer.
+constexpr int64_t kPliesPerBatch = int64_t{kGamesPerMergedBatch} * 25;
 
-// Runs replay for games 1..count on threads workers and merge for each in
-// order of g; returns the text that stopped the merge, or "". hash is the
-// one of the positions the merge enters into.
-std::string ReplayAndMerge(int32_t count, int threads, PositionHash hash, const ReplayStep& replay,
+// Runs replay for games 1..count, each to plies half-moves at most, on
+// threads workers and merge for each in order of g; returns the text that
+// stopped the merge, or "". hash is the one of the positions the merge
+// enters into.
+std::string ReplayAndMerge(int32_t count, int16_t plies, int threads, PositionHash hash, const ReplayStep& replay,
                            const MergeStep& merge, int32_t batchGames = kGamesPerBatch);
 // The same with a merge that takes a whole batch at a time into positions
 // and transitions and cannot stop the run.
-void ReplayAndMergeBatches(int32_t count, int threads, PositionTable& positions, const TransitionTable& transitions,
-                           const ReplayStep& replay, const BatchMergeStep& merge,
+void ReplayAndMergeBatches(int32_t count, int16_t plies, int threads, PositionTable& positions,
+                           const TransitionTable& transitions, const ReplayStep& replay, const BatchMergeStep& merge,
                            int32_t batchGames = kGamesPerMergedBatch);

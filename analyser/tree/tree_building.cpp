@@ -10,7 +10,8 @@
 
 std::string ReplayIntoTables(int32_t g, int16_t plies) {
   static ReplayWork work;
-  static GameReplay replay;
+  static OwnReplay own;
+  GameReplay& replay = own.For(plies);
   work.hash = Positions().hash;
   ReplayGame(work, GameAt(g), plies, replay);
   return MergeGame(Positions(), Transitions(), replay, g);

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   if (!large) RemoveAnnotations();
   const auto plies = static_cast<int16_t>(std::atoi(argv[3]));
   ReplayWork work;
-  GameReplay out;
+  OwnReplay own;
+  GameReplay& out = own.For(plies);
   for (int g = 1; g <= Games().count; ++g) {
     const GameEntry* game = &GameAt(g);
     const int32_t number = large ? game->fileNumber : g;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     }
     ReplayGame(work, *game, plies, out);
     std::cout << number << ' ' << ResultText(game->result);
-    for (const MoveText& move : out.moves) std::cout << ' ' << Plain(TextOf(move));
+    for (const ReplayPly& ply : out.Plies().subspan(1)) std::cout << ' ' << Plain(TextOf(ply.move));
     if (!out.fault.empty()) std::cout << " left out: " << out.fault;
     std::cout << '\n';
   }

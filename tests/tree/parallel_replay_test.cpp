@@ -48,7 +48,7 @@ Snapshot BuildWith(int threads, int32_t batchGames, int16_t plies) {
     ++s.merged;
     return MergeGame(Positions(), Transitions(), out, g);
   };
-  s.stop = ReplayAndMerge(Games().count, threads, Positions().hash, replay, merge, batchGames);
+  s.stop = ReplayAndMerge(Games().count, plies, threads, Positions().hash, replay, merge, batchGames);
   TakeSnapshot(s);
   return s;
 }
@@ -67,7 +67,7 @@ Snapshot BuildUnlimited(int threads, int32_t batchGames, int16_t plies, Position
       ++s.merged;
       return MergeGame(Positions(), Transitions(), out, g);
     };
-    s.stop = ReplayAndMerge(Games().count, 1, hash, replay, merge, batchGames);
+    s.stop = ReplayAndMerge(Games().count, plies, 1, hash, replay, merge, batchGames);
   } else {
     BatchMerge work;
     auto merge = [&](int32_t first, int32_t count, const std::vector<GameReplay>& out) {
@@ -80,7 +80,7 @@ Snapshot BuildUnlimited(int threads, int32_t batchGames, int16_t plies, Position
       s.merged += count;
       MergeBatch(Positions(), Transitions(), replays, games, threads, work);
     };
-    ReplayAndMergeBatches(Games().count, threads, Positions(), Transitions(), replay, merge, batchGames);
+    ReplayAndMergeBatches(Games().count, plies, threads, Positions(), Transitions(), replay, merge, batchGames);
   }
   TakeSnapshot(s);
   return s;
