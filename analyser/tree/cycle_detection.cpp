@@ -697,9 +697,8 @@ void Restart(CycleState& state, const TableLimits& limits, int attempt, Transiti
   ++state.restarts;
   AnnounceRestart(limits, attempt);
   transitions.order = SortOrder::ByNumbers;
-  auto first = transitions.records.begin() + 1;
-  auto kept = std::remove_if(first, first + count, [](const Transition& t) { return t.from == kDeleted; });
-  count = static_cast<int32_t>(kept - first);
+  count = static_cast<int32_t>(DropInPlace(transitions.records.data() + 1, count,
+                                            [](const Transition& t) { return t.from == kDeleted; }));
 }
 
 }  // namespace

@@ -78,6 +78,41 @@ T SumsBefore(T* values, int64_t n) {
   return partSums[parts];
 }
 
+// Removes the entries of values[0..n) that drop accepts, the others kept
+// in their order, and returns how many are kept. Each piece moves its own
+// entries down past the dropped before them, on every core when they are
+// few: a piece writes into the end of the one before it only, which that
+// one reads from a copy taken first.
+template <class T, class Drop>
+int64_t DropInPlace(T* values, int64_t n, const Drop& drop) {
+  const int parts = static_cast<int>(std::clamp<int64_t>(n / kEntriesPerThread, 1, WorkerThreads()));
+  const auto piece = [&](int k) { return std::pair{n * k / parts, n * (k + 1) / parts}; };
+  std::vector<int64_t> droppedBefore(static_cast<std::size_t>(parts) + 1, 0);
+  OnParts(parts, [&](int k) {
+    const auto [lo, hi] = piece(k);
+    droppedBefore[k + 1] = std::count_if(values + lo, values + hi, drop);
+  });
+  for (int k = 0; k < parts; ++k) droppedBefore[k + 1] += droppedBefore[k];
+  const int64_t dropped = droppedBefore[parts];
+  if (dropped == 0) return n;
+  if (parts == 1 || dropped > n / parts) return std::remove_if(values, values + n, drop) - values;
+  std::vector<std::vector<T>> ends(static_cast<std::size_t>(parts));
+  OnParts(parts, [&](int k) {
+    const int64_t hi = piece(k).second;
+    ends[k].assign(values + hi - droppedBefore[k + 1], values + hi);
+  });
+  OnParts(parts, [&](int k) {
+    const auto [lo, hi] = piece(k);
+    const int64_t copied = hi - droppedBefore[k + 1];
+    T* to = values + lo - droppedBefore[k];
+    for (int64_t i = lo; i < hi; ++i) {
+      const T& value = i < copied ? values[i] : ends[k][i - copied];
+      if (!drop(value)) *to++ = value;
+    }
+  });
+  return n - dropped;
+}
+
 // Raises slot to value where value is higher, and tells whether it did;
 // slot may be raised by other threads meanwhile.
 template <class T>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -30,6 +31,37 @@ TEST(KeptInOrder, KeepsWhatOneLoopKeepsOnAnyThreads) {
     for (const char* threads : {"1", "3", "8"}) {
       setenv("QUARNEL_THREADS", threads, 1);
       EXPECT_EQ(KeptInOrder<int32_t>(first, last, keep, value), expected) << first << "-" << last << " on " << threads;
+    }
+  }
+  unsetenv("QUARNEL_THREADS");
+}
+
+// Few dropped entries are moved on every core, many on one: both keep what
+// one loop keeps, whatever the pieces and wherever the dropped lie (at a
+// piece's end, next to each other, at the table's ends).
+TEST(DropInPlace, KeepsWhatOneLoopKeepsOnAnyThreads) {
+  std::mt19937 random(5);
+  const auto dropped = [](int32_t v) { return v < 0; };
+  const std::vector<std::vector<int64_t>> drops = {
+      {}, {0}, {kEntries - 1}, {1, 2, 3, 4, 5}, {kEntries / 3 - 1, kEntries / 3, kEntries / 3 + 1}, {}, {}};
+  for (std::size_t c = 0; c < drops.size(); ++c) {
+    std::vector<int32_t> values(kEntries);
+    for (int64_t i = 0; i < kEntries; ++i) values[i] = static_cast<int32_t>(i);
+    for (int64_t i : drops[c]) values[i] = -1;
+    // The last two cases drop at random a tenth of the entries, and half:
+    // more than a piece holds.
+    if (c + 2 >= drops.size()) {
+      const unsigned every = c + 2 == drops.size() ? 10 : 2;
+      for (int32_t& v : values) v = random() % every == 0 ? -1 : v;
+    }
+    std::vector<int32_t> expected;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(expected), [&](int32_t v) { return !dropped(v); });
+    for (const char* threads : {"1", "3", "8"}) {
+      setenv("QUARNEL_THREADS", threads, 1);
+      std::vector<int32_t> table = values;
+      const int64_t kept = DropInPlace(table.data(), kEntries, dropped);
+      table.resize(static_cast<std::size_t>(kept));
+      EXPECT_EQ(table, expected) << "case " << c << " on " << threads;
     }
   }
   unsetenv("QUARNEL_THREADS");
