@@ -79,6 +79,10 @@ void ReplayRoom::Reserve(std::size_t n) {
   Release();
   plies_ = MappedBlockAllocator<ReplayPly>().allocate(n);
   size_ = n;
+  // The replays write it from every core at once, each a few games apart:
+  // faulted in a share per thread first, its pages do not queue for the
+  // same page tables.
+  PopulatePages(plies_, n * sizeof(ReplayPly));
 }
 
 void ReplayRoom::Release() {
