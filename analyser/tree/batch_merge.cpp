@@ -65,9 +65,13 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
     unknown.clear();
     for (int64_t k = gameCount * part / parts; k < gameCount * (part + 1) / parts; ++k) {
       const GameReplay& replay = *replays[k];
+      // Written on other cores: the next game's plies are asked for while
+      // this one's are dealt.
+      const ReplayPly* ahead = k + 1 < gameCount ? replays[k + 1]->room.data() : nullptr;
       const int64_t first = work.firstSlots[k];
       const int64_t size = work.firstSlots[k + 1] - first;
       for (int64_t p = 0; p < size; ++p) {
+        if (ahead != nullptr) __builtin_prefetch(ahead + p);
         const int64_t i = first + p;
         const PositionKey& key = replay.room[p].key;
         const uint8_t result = p == replay.extracted ? static_cast<uint8_t>(replay.result) : kNoResult;
