@@ -641,11 +641,19 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
     addRun();
   });
   // Positions numbered before each step.
-  SumsBefore(stepSize.data(), static_cast<int64_t>(stepSize.size()));
+  const int32_t inSteps = SumsBefore(stepSize.data(), static_cast<int64_t>(stepSize.size()));
+  const auto sizeOf = [&](int32_t s) { return (s == positions ? inSteps : stepSize[s + 1]) - stepSize[s]; };
 
   ParallelTable<int32_t> order = FilledTable<int32_t>(static_cast<std::size_t>(positions) + 2, 0);
   std::atomic<int64_t> numbered = 0;
-  ForEachBlock(1, positions + 1, false, [&](int64_t first, int64_t last) {
+  // A step holds whatever a transposition into an opening raised: a block
+  // that numbers one of the largest is started first.
+  const auto numbers = [&](int64_t first, int64_t last) {
+    int64_t work = last - first;
+    for (auto s = static_cast<int32_t>(first); s < last; ++s) work += stepOf[s] == s ? sizeOf(s) : 0;
+    return work;
+  };
+  ForEachBlockByWork(1, positions + 1, numbers, [&](int64_t first, int64_t last) {
     std::vector<int32_t> freed;
     int64_t count = 0;
     for (auto s = static_cast<int32_t>(first); s < last; ++s) {

@@ -29,10 +29,11 @@ void ForEachRange(int64_t first, int64_t last, const Body& body) {
 
 // Runs body(begin, end) over blocks of [first, last) that together cover
 // it once, handed out in turn to the threads as each is done with its last,
-// from the last block down where downwards is set: for passes whose work
-// is spread unevenly over the range. On one thread, body takes it whole.
-template <class Body>
-void ForEachBlock(int64_t first, int64_t last, bool downwards, const Body& body) {
+// the k-th handed out being block blockAt(k, blocks) of blocks: for passes
+// whose work is spread unevenly over the range. On one thread, body takes
+// it whole.
+template <class BlockAt, class Body>
+void ForEachBlockInOrder(int64_t first, int64_t last, const BlockAt& blockAt, const Body& body) {
   constexpr int64_t kBlock = 4096;
   const int64_t n = last - first;
   const int64_t threads = std::min<int64_t>(WorkerThreads(), n / kEntriesPerThread);
@@ -41,10 +42,42 @@ void ForEachBlock(int64_t first, int64_t last, bool downwards, const Body& body)
     return;
   }
   const int64_t blocks = (n + kBlock - 1) / kBlock;
+  const auto range = [&](int64_t k) { return std::pair{first + k * kBlock, std::min(last, first + (k + 1) * kBlock)}; };
+  const std::vector<int64_t> order = blockAt(blocks, range);
   OnItemsInTurn(static_cast<int>(threads), static_cast<std::size_t>(blocks), [&](int, std::size_t b) {
-    const int64_t k = downwards ? blocks - 1 - static_cast<int64_t>(b) : static_cast<int64_t>(b);
-    body(first + k * kBlock, std::min(last, first + (k + 1) * kBlock));
+    const auto [begin, end] = range(order[b]);
+    body(begin, end);
   });
+}
+
+// The blocks from the first up, or from the last down where downwards is set.
+template <class Body>
+void ForEachBlock(int64_t first, int64_t last, bool downwards, const Body& body) {
+  const auto inTurn = [downwards](int64_t blocks, const auto&) {
+    std::vector<int64_t> order(static_cast<std::size_t>(blocks));
+    for (int64_t b = 0; b < blocks; ++b) order[b] = downwards ? blocks - 1 - b : b;
+    return order;
+  };
+  ForEachBlockInOrder(first, last, inTurn, body);
+}
+
+// The blocks from the one of most work down, work(begin, end) telling a
+// block's: where a few blocks hold much of a pass's work, they start first
+// and the others share the threads beside them, not after them.
+template <class Work, class Body>
+void ForEachBlockByWork(int64_t first, int64_t last, const Work& work, const Body& body) {
+  const auto byWork = [&work](int64_t blocks, const auto& range) {
+    std::vector<int64_t> order(static_cast<std::size_t>(blocks));
+    std::vector<int64_t> workOf(static_cast<std::size_t>(blocks));
+    OnItemsInTurn(WorkerThreads(), static_cast<std::size_t>(blocks), [&](int, std::size_t b) {
+      const auto [begin, end] = range(static_cast<int64_t>(b));
+      workOf[b] = work(begin, end);
+      order[b] = static_cast<int64_t>(b);
+    });
+    std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) { return workOf[a] > workOf[b]; });
+    return order;
+  };
+  ForEachBlockInOrder(first, last, byWork, body);
 }
 
 // Empties shards, each of which holds blocks of its own, on every core:
