@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <random>
@@ -31,6 +32,34 @@ TEST(KeptInOrder, KeepsWhatOneLoopKeepsOnAnyThreads) {
     for (const char* threads : {"1", "3", "8"}) {
       setenv("QUARNEL_THREADS", threads, 1);
       EXPECT_EQ(KeptInOrder<int32_t>(first, last, keep, value), expected) << first << "-" << last << " on " << threads;
+    }
+  }
+  unsetenv("QUARNEL_THREADS");
+}
+
+// Each entry of the range is taken once, in blocks handed out in any of
+// the orders, on any threads; the last block is a short one.
+TEST(ForEachBlock, TakesEveryEntryOnceInEveryOrder) {
+  for (auto [first, last] : {std::pair<int64_t, int64_t>{0, kEntries}, {7, kEntries - 5}, {3, 3}, {0, 1000}}) {
+    for (const char* threads : {"1", "3", "8"}) {
+      setenv("QUARNEL_THREADS", threads, 1);
+      for (int way = 0; way < 3; ++way) {
+        std::vector<std::atomic<int>> taken(static_cast<std::size_t>(kEntries));
+        const auto take = [&](int64_t begin, int64_t end) {
+          for (int64_t i = begin; i < end; ++i) taken[i].fetch_add(1);
+        };
+        // Most of the work lies in the last entries.
+        const auto work = [](int64_t begin, int64_t end) { return end * end - begin * begin; };
+        if (way == 2) {
+          ForEachBlockByWork(first, last, work, take);
+        } else {
+          ForEachBlock(first, last, way == 1, take);
+        }
+        for (int64_t i = 0; i < kEntries; ++i) {
+          ASSERT_EQ(taken[i].load(), i >= first && i < last ? 1 : 0) << i << " of " << first << "-" << last << ", way "
+                                                                     << way << " on " << threads;
+        }
+      }
     }
   }
   unsetenv("QUARNEL_THREADS");
