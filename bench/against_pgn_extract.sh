@@ -108,7 +108,7 @@ parse_time "$games" 24 1
 # Enter at every "Press enter to try again..." of cycle handling (and, after
 # the table, down the browser's first line), then Q.
 { printf '24,5\n'; printf '\n%.0s' $(seq 1000); printf 'q\n'; } > "$work/large-input"
-label="large mode, $generated generated games ($(( $(stat -c %s "$games") / 1000000 )) MB), 24 plies"
+label="large mode, $generated generated games ($(( $(stat -L -c %s "$games") / 1000000 )) MB), 24 plies"
 for threads in ${BENCH_THREADS:-default}; do
   if [ "$threads" = default ]; then
     best_of_runs "$work/large-input" --large "$games"

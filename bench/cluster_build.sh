@@ -66,7 +66,7 @@ print(f"{time.monotonic() - began:.2f} {peak // 1024}")
 EOF
 }
 
-echo "games: $games ($(stat -c %s "$games") bytes), 24 plies, minimum 5; best of $runs runs, each"
+echo "games: $games ($(stat -L -c %s "$games") bytes), 24 plies, minimum 5; best of $runs runs, each"
 for run in $(seq "$runs"); do
   one=$(measure /usr/bin/time -f %M -o "$work/kernel" "$program" --large --plies 24 --min-games 5 \
           --save-tree "$work/one.tree" "$games") || exit 1
