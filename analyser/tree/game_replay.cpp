@@ -65,10 +65,10 @@ void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameRepl
   if (work.positions != nullptr && out.extracted > 0) LookUpKnown(work, out);
 }
 
-GameReplay& OwnReplay::For(int16_t most) {
-  const auto room = static_cast<std::size_t>(most) + 1;
-  if (plies.size() < room) plies.resize(room);
-  replay.room = plies;
+GameReplay& OwnReplay::For(int16_t plies) {
+  const auto needed = static_cast<std::size_t>(plies) + 1;
+  if (room.size() < needed) room.resize(needed);
+  replay.room = room;
   return replay;
 }
 

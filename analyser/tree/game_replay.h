@@ -53,7 +53,7 @@ struct GameReplay {
 
 // A replay with room of its own, for replays one at a time.
 struct OwnReplay {
-  std::vector<ReplayPly> plies;
+  std::vector<ReplayPly> room;
   GameReplay replay;
   // The replay, with room for plies half-moves.
   GameReplay& For(int16_t plies);
