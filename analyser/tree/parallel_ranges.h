@@ -1,7 +1,7 @@
 #pragma once
-// Passes over the analysis tables on every core: the range is cut into one
-// piece a thread, and each piece writes only its own entries, so that the
-// result is the same on any number of threads.
+// Passes over the analysis tables on every core: the range is cut into
+// pieces, a few a thread, and each piece writes only its own entries, so
+// that the result is the same on any number of threads.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -15,6 +15,11 @@
 // Below this many entries a pass is not worth a thread.
 constexpr int64_t kEntriesPerThread = 1 << 16;
 
+// Pieces of a pass for each thread, taken in turn: a thread slowed by what
+// else runs on its core, or by a piece of more work, holds up the pass by a
+// small piece, not by a thread's share.
+constexpr int64_t kPiecesPerThread = 8;
+
 // Runs body(begin, end) over pieces of [first, last) that together cover it once.
 template <class Body>
 void ForEachRange(int64_t first, int64_t last, const Body& body) {
@@ -24,7 +29,11 @@ void ForEachRange(int64_t first, int64_t last, const Body& body) {
     if (n > 0) body(first, last);
     return;
   }
-  OnParts(static_cast<int>(threads), [&](int k) { body(first + n * k / threads, first + n * (k + 1) / threads); });
+  const int64_t pieces = threads * kPiecesPerThread;
+  OnItemsInTurn(static_cast<int>(threads), static_cast<std::size_t>(pieces), [&](int, std::size_t piece) {
+    const auto k = static_cast<int64_t>(piece);
+    body(first + n * k / pieces, first + n * (k + 1) / pieces);
+  });
 }
 
 // Runs body(begin, end) over blocks of [first, last) that together cover
