@@ -5,6 +5,7 @@
 #include <span>
 
 #include "support/worker_threads.h"
+#include "tree/parallel_ranges.h"
 #include "tree/tree_counts.h"
 
 namespace {
@@ -99,24 +100,24 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
 }
 
 // Numbers the marked slots in slot order from count + 1 on, into numbers,
-// each range of slots on a thread of its own; count ends at the last.
-void NumberInOrder(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers, int32_t& count, int parts) {
-  const int64_t n = static_cast<int64_t>(fresh.size());
-  std::vector<int32_t> before(static_cast<std::size_t>(parts) + 1, 0);
-  OnParts(parts, [&](int part) {
+// pieces of the slots in turn; count ends at the last.
+void NumberInOrder(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers, int32_t& count) {
+  const Pieces pieces = PiecesOf(0, static_cast<int64_t>(fresh.size()));
+  std::vector<int32_t> before(static_cast<std::size_t>(pieces.count) + 1, 0);
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t begin, int64_t end) {
     int32_t marked = 0;
-    for (int64_t i = n * part / parts; i < n * (part + 1) / parts; ++i) marked += fresh[i];
-    before[part + 1] = marked;
+    for (int64_t i = begin; i < end; ++i) marked += fresh[i];
+    before[k + 1] = marked;
   });
   before[0] = count;
-  for (int part = 0; part < parts; ++part) before[part + 1] += before[part];
-  OnParts(parts, [&](int part) {
-    int32_t number = before[part];
-    for (int64_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+  for (int64_t k = 0; k < pieces.count; ++k) before[k + 1] += before[k];
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t begin, int64_t end) {
+    int32_t number = before[k];
+    for (int64_t i = begin; i < end; ++i) {
       if (fresh[i] != 0) numbers[i] = ++number;
     }
   });
-  count = before[parts];
+  count = before[pieces.count];
 }
 
 }  // namespace
@@ -139,16 +140,13 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     if (LookUpShardKeys(positions, own, s, work.numbers, work.fresh)) unknown = true;
   });
   if (unknown) Counts().unknownResultsSeen = true;
-  NumberInOrder(work.fresh, work.numbers, Counts().uniquePositions, parts);
+  NumberInOrder(work.fresh, work.numbers, Counts().uniquePositions);
   SideTask growingPositions([&] { MakeRoomForPositions(positions); });
   for (const auto& unknownTexts : work.unknownTexts) {
     for (const auto& [i, text] : unknownTexts) work.moves[i] = MoveTextCell(transitions, *text);
   }
   OnItemsInTurn(parts, shards, [&](int, std::size_t s) { SettleShardKeys(positions, work.numbers, s, work.batchesToCome); });
-  OnParts(parts, [&](int part) {
-    const auto [first, last] = range(part);
-    SettleHeldBackSlots(positions, work.numbers, first, last);
-  });
+  ForEachRange(0, n, [&](int64_t first, int64_t last) { SettleHeldBackSlots(positions, work.numbers, first, last); });
   // Each range of slots deals the pairs of those with a move.
   PrepareDealing(work.pairsDealt, work.pairsGathered, parts, shards);
   OnParts(parts, [&](int part) {
@@ -165,7 +163,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh, work.batchesToCome);
   });
-  NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions, parts);
+  NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions);
   growingTransitions.Join();
   growingPositions.Join();
   OnItemsInTurn(parts, shards, [&](int, std::size_t s) {

@@ -20,20 +20,42 @@ constexpr int64_t kEntriesPerThread = 1 << 16;
 // small piece, not by a thread's share.
 constexpr int64_t kPiecesPerThread = 8;
 
+// The pieces of [first, first + n) that a pass takes in turn: a few a
+// thread, on threads of kEntriesPerThread entries at least; piece k is
+// [Begin(k), Begin(k + 1)).
+struct Pieces {
+  int64_t first = 0;
+  int64_t n = 0;
+  int threads = 1;
+  int64_t count = 1;
+  int64_t Begin(int64_t k) const { return first + n * k / count; }
+};
+
+inline Pieces PiecesOf(int64_t first, int64_t last) {
+  Pieces pieces{first, std::max<int64_t>(0, last - first)};
+  pieces.threads = static_cast<int>(std::clamp<int64_t>(pieces.n / kEntriesPerThread, 1, WorkerThreads()));
+  pieces.count = pieces.threads == 1 ? 1 : pieces.threads * kPiecesPerThread;
+  return pieces;
+}
+
+// Runs body(k, begin, end) for every piece k, on the pieces' threads.
+template <class Body>
+void OnPiecesInTurn(const Pieces& pieces, const Body& body) {
+  const auto run = [&](int64_t k) { body(k, pieces.Begin(k), pieces.Begin(k + 1)); };
+  if (pieces.threads == 1) {
+    for (int64_t k = 0; k < pieces.count; ++k) run(k);
+    return;
+  }
+  OnItemsInTurn(pieces.threads, static_cast<std::size_t>(pieces.count),
+                [&](int, std::size_t k) { run(static_cast<int64_t>(k)); });
+}
+
 // Runs body(begin, end) over pieces of [first, last) that together cover it once.
 template <class Body>
 void ForEachRange(int64_t first, int64_t last, const Body& body) {
-  const int64_t n = last - first;
-  const int64_t threads = std::min<int64_t>(WorkerThreads(), n / kEntriesPerThread);
-  if (threads <= 1) {
-    if (n > 0) body(first, last);
-    return;
-  }
-  const int64_t pieces = threads * kPiecesPerThread;
-  OnItemsInTurn(static_cast<int>(threads), static_cast<std::size_t>(pieces), [&](int, std::size_t piece) {
-    const auto k = static_cast<int64_t>(piece);
-    body(first + n * k / pieces, first + n * (k + 1) / pieces);
-  });
+  const Pieces pieces = PiecesOf(first, last);
+  if (pieces.n == 0) return;
+  OnPiecesInTurn(pieces, [&](int64_t, int64_t begin, int64_t end) { body(begin, end); });
 }
 
 // Runs body(begin, end) over blocks of [first, last) that together cover
@@ -106,18 +128,17 @@ void FreeShards(std::vector<Shard>& shards) {
 // returns the sum of all.
 template <class T>
 T SumsBefore(T* values, int64_t n) {
-  const int parts = static_cast<int>(std::clamp<int64_t>(n / kEntriesPerThread, 1, WorkerThreads()));
-  std::vector<T> partSums(static_cast<std::size_t>(parts) + 1, 0);
-  const auto piece = [&](int k, auto&& body) {
-    for (int64_t i = n * k / parts; i < n * (k + 1) / parts; ++i) body(values[i]);
-  };
-  OnParts(parts, [&](int k) { piece(k, [&](T v) { partSums[k + 1] += v; }); });
-  for (int k = 0; k < parts; ++k) partSums[k + 1] += partSums[k];
-  OnParts(parts, [&](int k) {
-    T sum = partSums[k];
-    piece(k, [&](T& v) { sum += std::exchange(v, sum); });
+  const Pieces pieces = PiecesOf(0, n);
+  std::vector<T> pieceSums(static_cast<std::size_t>(pieces.count) + 1, 0);
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) pieceSums[k + 1] += values[i];
   });
-  return partSums[parts];
+  for (int64_t k = 0; k < pieces.count; ++k) pieceSums[k + 1] += pieceSums[k];
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t begin, int64_t end) {
+    T sum = pieceSums[k];
+    for (int64_t i = begin; i < end; ++i) sum += std::exchange(values[i], sum);
+  });
+  return pieceSums[pieces.count];
 }
 
 // Removes the entries of values[0..n) that drop accepts, the others kept
@@ -127,24 +148,20 @@ T SumsBefore(T* values, int64_t n) {
 // one reads from a copy taken first.
 template <class T, class Drop>
 int64_t DropInPlace(T* values, int64_t n, const Drop& drop) {
-  const int parts = static_cast<int>(std::clamp<int64_t>(n / kEntriesPerThread, 1, WorkerThreads()));
-  const auto piece = [&](int k) { return std::pair{n * k / parts, n * (k + 1) / parts}; };
-  std::vector<int64_t> droppedBefore(static_cast<std::size_t>(parts) + 1, 0);
-  OnParts(parts, [&](int k) {
-    const auto [lo, hi] = piece(k);
+  const Pieces pieces = PiecesOf(0, n);
+  std::vector<int64_t> droppedBefore(static_cast<std::size_t>(pieces.count) + 1, 0);
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t lo, int64_t hi) {
     droppedBefore[k + 1] = std::count_if(values + lo, values + hi, drop);
   });
-  for (int k = 0; k < parts; ++k) droppedBefore[k + 1] += droppedBefore[k];
-  const int64_t dropped = droppedBefore[parts];
+  for (int64_t k = 0; k < pieces.count; ++k) droppedBefore[k + 1] += droppedBefore[k];
+  const int64_t dropped = droppedBefore[pieces.count];
   if (dropped == 0) return n;
-  if (parts == 1 || dropped > n / parts) return std::remove_if(values, values + n, drop) - values;
-  std::vector<std::vector<T>> ends(static_cast<std::size_t>(parts));
-  OnParts(parts, [&](int k) {
-    const int64_t hi = piece(k).second;
+  if (pieces.count == 1 || dropped > n / pieces.count) return std::remove_if(values, values + n, drop) - values;
+  std::vector<std::vector<T>> ends(static_cast<std::size_t>(pieces.count));
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t, int64_t hi) {
     ends[k].assign(values + hi - droppedBefore[k + 1], values + hi);
   });
-  OnParts(parts, [&](int k) {
-    const auto [lo, hi] = piece(k);
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t lo, int64_t hi) {
     const int64_t copied = hi - droppedBefore[k + 1];
     T* to = values + lo - droppedBefore[k];
     for (int64_t i = lo; i < hi; ++i) {
@@ -212,13 +229,10 @@ ParallelTable<T> FilledTable(std::size_t n, T value) {
 // it end. keep is asked once for each i.
 template <class T, class Keep, class Value>
 std::vector<T> KeptInOrder(int64_t first, int64_t last, const Keep& keep, const Value& value) {
-  const int64_t n = last - first;
-  const int parts = static_cast<int>(std::clamp<int64_t>(n / kEntriesPerThread, 1, WorkerThreads()));
-  const auto piece = [&](int k) { return std::pair{first + n * k / parts, first + n * (k + 1) / parts}; };
-  std::vector<int64_t> before(static_cast<std::size_t>(parts) + 1, 0);
-  ParallelTable<uint8_t> kept(static_cast<std::size_t>(n));
-  OnParts(parts, [&](int k) {
-    const auto [lo, hi] = piece(k);
+  const Pieces pieces = PiecesOf(first, last);
+  std::vector<int64_t> before(static_cast<std::size_t>(pieces.count) + 1, 0);
+  ParallelTable<uint8_t> kept(static_cast<std::size_t>(pieces.n));
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t lo, int64_t hi) {
     int64_t count = 0;
     for (int64_t i = lo; i < hi; ++i) {
       kept[i - first] = keep(i) ? 1 : 0;
@@ -226,10 +240,9 @@ std::vector<T> KeptInOrder(int64_t first, int64_t last, const Keep& keep, const 
     }
     before[k + 1] = count;
   });
-  for (int k = 0; k < parts; ++k) before[k + 1] += before[k];
-  std::vector<T> values(static_cast<std::size_t>(before[parts]));
-  OnParts(parts, [&](int k) {
-    const auto [lo, hi] = piece(k);
+  for (int64_t k = 0; k < pieces.count; ++k) before[k + 1] += before[k];
+  std::vector<T> values(static_cast<std::size_t>(before[pieces.count]));
+  OnPiecesInTurn(pieces, [&](int64_t k, int64_t lo, int64_t hi) {
     int64_t at = before[k];
     for (int64_t i = lo; i < hi; ++i) {
       if (kept[i - first] != 0) values[at++] = value(i);
