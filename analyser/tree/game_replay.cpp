@@ -15,7 +15,7 @@ namespace {
 void LookUpKnown(ReplayWork& work, GameReplay& out) {
   PositionTable& positions = *work.positions;
   const TransitionTable& transitions = *work.transitions;
-  const std::span<ReplayPly> plies = out.room.first(static_cast<std::size_t>(out.played) + 1);
+  const std::span<ReplayPly> plies = out.Plies();
   for (const ReplayPly& ply : plies) PrefetchCell(positions, ply.key);
   for (const ReplayPly& ply : plies) PrefetchRecord(positions, ply.key);
   for (std::size_t p = 0; p < plies.size(); ++p) {

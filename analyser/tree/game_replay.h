@@ -48,6 +48,7 @@ struct GameReplay {
   std::string fault;  // why the replay stopped before the last of them
   LeftOutCause cause = LeftOutCause::BadMove;  // what the fault counts as
 
+  std::span<ReplayPly> Plies() { return room.first(static_cast<std::size_t>(played) + 1); }
   std::span<const ReplayPly> Plies() const { return room.first(static_cast<std::size_t>(played) + 1); }
 };
 

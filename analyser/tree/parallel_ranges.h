@@ -60,11 +60,11 @@ void ForEachRange(int64_t first, int64_t last, const Body& body) {
 
 // Runs body(begin, end) over blocks of [first, last) that together cover
 // it once, handed out in turn to the threads as each is done with its last,
-// the k-th handed out being block blockAt(k, blocks) of blocks: for passes
-// whose work is spread unevenly over the range. On one thread, body takes
-// it whole.
-template <class BlockAt, class Body>
-void ForEachBlockInOrder(int64_t first, int64_t last, const BlockAt& blockAt, const Body& body) {
+// in the order order(blocks, range) returns the block numbers, range(k)
+// being block k's [begin, end): for passes whose work is spread unevenly
+// over the range. On one thread, body takes it whole.
+template <class Order, class Body>
+void ForEachBlockInOrder(int64_t first, int64_t last, const Order& order, const Body& body) {
   constexpr int64_t kBlock = 4096;
   const int64_t n = last - first;
   const int64_t threads = std::min<int64_t>(WorkerThreads(), n / kEntriesPerThread);
@@ -74,9 +74,9 @@ void ForEachBlockInOrder(int64_t first, int64_t last, const BlockAt& blockAt, co
   }
   const int64_t blocks = (n + kBlock - 1) / kBlock;
   const auto range = [&](int64_t k) { return std::pair{first + k * kBlock, std::min(last, first + (k + 1) * kBlock)}; };
-  const std::vector<int64_t> order = blockAt(blocks, range);
+  const std::vector<int64_t> handedOut = order(blocks, range);
   OnItemsInTurn(static_cast<int>(threads), static_cast<std::size_t>(blocks), [&](int, std::size_t b) {
-    const auto [begin, end] = range(order[b]);
+    const auto [begin, end] = range(handedOut[b]);
     body(begin, end);
   });
 }

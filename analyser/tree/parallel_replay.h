@@ -28,8 +28,9 @@ constexpr int32_t kGamesPerBatch = 8192;
 // larger batches wait less often.
 constexpr int32_t kGamesPerMergedBatch = 32768;
 constexpr int32_t kFirstLookingUpBatch = 1024;
-// The plies a batch holds at most: a batch of long games takes fewer.
-constexpr int64_t kPliesPerBatch = int64_t{kGamesPerMergedBatch} * 25;
+// The plies a batch holds at most, those of a full merged batch at 24
+// plies (and each game's start): a batch of longer games takes fewer.
+constexpr int64_t kPliesPerBatch = int64_t{kGamesPerMergedBatch} * (24 + 1);
 
 // Runs replay for games 1..count, each to plies half-moves at most, on
 // threads workers and merge for each in order of g; returns the text that

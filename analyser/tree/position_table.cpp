@@ -64,13 +64,12 @@ void GrowCells(PositionShard& shard, std::size_t used, std::size_t expected) {
   shard.cells = std::move(grown);
 }
 
-// Counts result at r; tells whether it was an unknown one, which counts as
-// a draw.
 // The count of r that result goes to; an unknown result counts as a draw.
 StoredCount& TallyOf(PositionRecord& r, uint8_t result) {
   return result == 1 ? r.whiteWins : result == 3 ? r.blackWins : r.draws;
 }
 
+// Counts result at r; tells whether it was an unknown one.
 bool CountResult(const TableLimits& limits, PositionRecord& r, uint8_t result) {
   RaiseStoredCount(limits, TallyOf(r, result));
   return result == static_cast<uint8_t>(GameResult::Unknown);
