@@ -99,7 +99,13 @@ void ReleaseKeptBlocks() {
     blocks.swap(kept);
     keptBytes = 0;
   }
-  for (const KeptBlock& block : blocks) munmap(block.at, block.bytes);
+  // Unmapping a block with its pages holds the memory map's write lock
+  // while they are cleared, and every other thread's page faults and
+  // mappings wait: the pages are given back first, under the read lock.
+  for (const KeptBlock& block : blocks) {
+    madvise(block.at, block.bytes, MADV_DONTNEED);
+    munmap(block.at, block.bytes);
+  }
 }
 
 std::size_t KeptBlockBytes() {

@@ -62,7 +62,10 @@ void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameRepl
     ply[p].move = move;
     out.played = p;
   }
-  if (work.positions != nullptr && out.extracted > 0) LookUpKnown(work, out);
+}
+
+void LookUpReplay(ReplayWork& work, GameReplay& out) {
+  if (out.fault.empty() && out.extracted > 0) LookUpKnown(work, out);
 }
 
 GameReplay& OwnReplay::For(int16_t plies) {

@@ -88,9 +88,8 @@ struct ReplayWork {
   std::unique_ptr<PositionModel> model = std::make_unique<PositionModel>();
   MoveCells cells;
   PositionHash hash = HashPosition;
-  // Tables that nothing enters into while the replay runs, in which it looks
-  // up what it reached and counts the positions it finds; none for a merge
-  // game by game.
+  // Tables that nothing enters into while replays are looked up in them,
+  // where the positions found are counted; none for a merge game by game.
   PositionTable* positions = nullptr;
   const TransitionTable* transitions = nullptr;
   HeldCounts held;  // what the look-ups counted of the first positions
@@ -99,10 +98,12 @@ struct ReplayWork {
 };
 
 // Replays game up to plies half-moves into out, whose room holds plies + 1
-// of them, and looks up and counts what it reached when the work names
-// tables; the counts of the first positions are held in the work until
-// FinishLookUps.
+// of them; it reads no table.
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out);
+// Looks up and counts in the work's tables what the replay out reached,
+// unless it stopped at a fault; the counts of the first positions are held
+// in the work until FinishLookUps.
+void LookUpReplay(ReplayWork& work, GameReplay& out);
 // Adds the counts the work holds to its tables.
 void FinishLookUps(ReplayWork& work);
 // Enters the replay of game g: the starting position under ply 1 like the

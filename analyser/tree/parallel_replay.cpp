@@ -25,14 +25,24 @@ struct Batch {
 void ReplayBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch, const ReplayStep& replay,
                  int workers) {
   std::atomic<int32_t> next{0};
-  auto work = [&](ReplayWork& w) {
+  OnParts(workers, [&](int t) {
     for (int32_t from; (from = next.fetch_add(kGamesPerTake)) < batch.count;) {
       const int32_t to = std::min(batch.count, from + kGamesPerTake);
-      for (int32_t i = from; i < to; ++i) replay(w, batch.first + i, batch.out[i]);
+      for (int32_t i = from; i < to; ++i) replay(*works[t], batch.first + i, batch.out[i]);
     }
-    FinishLookUps(w);
-  };
-  OnParts(workers, [&](int t) { work(*works[t]); });
+  });
+}
+
+// Looks up the replays of batch in the tables of works, on all of them.
+void LookUpBatch(std::vector<std::unique_ptr<ReplayWork>>& works, Batch& batch) {
+  std::atomic<int32_t> next{0};
+  OnParts(static_cast<int>(works.size()), [&](int t) {
+    for (int32_t from; (from = next.fetch_add(kGamesPerTake)) < batch.count;) {
+      const int32_t to = std::min(batch.count, from + kGamesPerTake);
+      for (int32_t i = from; i < to; ++i) LookUpReplay(*works[t], batch.out[i]);
+    }
+    FinishLookUps(*works[t]);
+  });
 }
 
 }  // namespace
@@ -47,23 +57,25 @@ namespace {
 
 // Replays batches of games on threads workers and hands each to merge in
 // order of its games; stops at the first text merge returns that is not
-// empty, and returns it. Workers made from model look up what they reach
-// in its tables, if it names any: those are not merged into meanwhile.
+// empty, and returns it. Where model names tables, each batch is looked up
+// in them once the batches before it are merged.
 std::string ReplayInBatches(int32_t count, int16_t plies, int threads, const ReplayWork& model,
                             const ReplayStep& replay, const std::function<std::string(const Batch& batch)>& merge,
                             int32_t batchGames) {
-  std::vector<std::unique_ptr<ReplayWork>> works;
+  const bool looksUp = model.positions != nullptr;
+  std::vector<std::unique_ptr<ReplayWork>> playing, looking;
   for (int t = 0; t < threads; ++t) {
-    works.push_back(std::make_unique<ReplayWork>());
-    works.back()->hash = model.hash;
-    works.back()->positions = model.positions;
-    works.back()->transitions = model.transitions;
+    playing.push_back(std::make_unique<ReplayWork>());
+    playing.back()->hash = model.hash;
+    if (!looksUp) continue;
+    looking.push_back(std::make_unique<ReplayWork>());
+    looking.back()->positions = model.positions;
+    looking.back()->transitions = model.transitions;
   }
   const auto stride = static_cast<std::size_t>(plies) + 1;
   // Long games take fewer to a batch, so that a batch's room stays the size
   // of kPliesPerBatch.
   batchGames = std::max<int32_t>(1, std::min<int64_t>(batchGames, kPliesPerBatch / static_cast<int64_t>(stride)));
-  Batch ready, next;
   auto fill = [&](Batch& batch, int32_t first, int32_t games) {
     batch.first = first;
     batch.count = std::max(0, std::min(games, count - first + 1));
@@ -71,26 +83,35 @@ std::string ReplayInBatches(int32_t count, int16_t plies, int threads, const Rep
     batch.room.Reserve(stride * static_cast<std::size_t>(batch.count));
     for (int32_t i = 0; i < batch.count; ++i) batch.out[i].room = batch.room.Slice(stride * i, stride);
   };
-  // Workers that look up find nothing in the first batch, whose every
-  // position the merge enters the long way: a small one brings the common
-  // openings into the tables for the batches after it.
-  fill(ready, 1, model.positions != nullptr ? std::min(batchGames, kFirstLookingUpBatch) : batchGames);
-  ReplayBatch(works, ready, replay, threads);
+  // ready is replayed and looked up, played only replayed; the third batch
+  // is replayed beside the merge of ready and the look-up of played, which
+  // wait for one another and leave cores idle in between.
+  Batch ready, played, third;
+  // Look-ups find nothing in the first batch, whose every position the
+  // merge enters the long way: a small one brings the common openings into
+  // the tables for the batches after it.
+  fill(ready, 1, looksUp ? std::min(batchGames, kFirstLookingUpBatch) : batchGames);
+  ReplayBatch(playing, ready, replay, threads);
+  if (looksUp) LookUpBatch(looking, ready);
+  fill(played, ready.first + ready.count, batchGames);
+  ReplayBatch(playing, played, replay, threads);
   std::string stop;
   while (ready.count > 0) {
-    fill(next, ready.first + ready.count, batchGames);
-    // The workers replay the next batch while this thread merges the ready
-    // one game by game, one worker fewer so that the merge keeps a core of
-    // its own. A thread alone, and workers that look up in the tables,
-    // replay after the merge.
-    const bool overlap = threads > 1 && model.positions == nullptr;
+    fill(third, played.first + played.count, batchGames);
+    // A merge game by game keeps a core of its own; a merge on every core
+    // shares them with the replay, which takes what its passes leave.
+    const int replayThreads = looksUp ? threads : threads - 1;
     std::optional<SideTask> replaying;
-    if (next.count > 0 && overlap) replaying.emplace([&] { ReplayBatch(works, next, replay, threads - 1); });
+    if (third.count > 0 && replayThreads > 0) {
+      replaying.emplace([&] { ReplayBatch(playing, third, replay, replayThreads); });
+    }
     stop = merge(ready);
+    if (stop.empty() && looksUp) LookUpBatch(looking, played);
     if (replaying) replaying->Join();
     if (!stop.empty()) break;
-    if (next.count > 0 && !overlap) ReplayBatch(works, next, replay, threads);
-    std::swap(ready, next);
+    if (third.count > 0 && replayThreads == 0) ReplayBatch(playing, third, replay, threads);
+    std::swap(ready, played);
+    std::swap(played, third);
   }
   return stop;
 }

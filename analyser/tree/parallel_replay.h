@@ -2,9 +2,9 @@
 // Replays games on several threads and merges them in file order, so that
 // the result cannot depend on how many threads there are or how they were
 // scheduled. Games go in batches: while the workers replay one batch, the
-// caller merges the one before game by game; a merge of whole batches on
-// every thread comes after their replay, which looks up in the tables what
-// the batches before brought.
+// caller merges the one before game by game. A merge of whole batches on
+// every thread takes batches looked up in the tables once the batches
+// before them were merged; the replay of a later one runs beside both.
 #include <cstdint>
 #include <functional>
 #include <string>
