@@ -36,7 +36,7 @@ constexpr std::size_t kMessageMax = 255;
 // A file is read in stretches, a few for each thread, taken in turn: the
 // threads of a virtual machine do not all go at one speed, and the last
 // stretch read holds up the run.
-constexpr std::size_t kStretchesPerThread = 4;
+constexpr std::size_t kStretchesPerThread = 16;
 
 // Threads enough for items taken in turn.
 int ThreadsFor(std::size_t items) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "support/mapped_blocks.h"
 #include "support/worker_threads.h"
 #include "tree/parallel_ranges.h"
 
@@ -77,7 +78,8 @@ void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstS
   const auto games = static_cast<int64_t>(firstSlots.size()) - 1;
   if (games <= 0) return;
   const int64_t at = static_cast<int64_t>(arrivals.logged.size());
-  arrivals.logged.resize(static_cast<std::size_t>(at + firstSlots.back()));
+  // The threads would otherwise fault in the same fresh pages at once.
+  GrowOnPopulatedPages(arrivals.logged, static_cast<std::size_t>(at + firstSlots.back()));
   ForEachRange(0, firstSlots.back(), [&](int64_t lo, int64_t hi) {
     std::copy(numbers.begin() + lo, numbers.begin() + hi, arrivals.logged.begin() + at + lo);
   });
