@@ -585,9 +585,18 @@ Outcome RunOrderingAttempt(CycleState& state, PositionTable& positionTable, Tran
       forEachMove(v, [&](int32_t to) { std::atomic_ref<uint8_t>(reached[to]).store(1, std::memory_order_relaxed); });
     }
   });
-  if (!AddVirtualEdges(
-          state, n, positions, [&](int32_t v) { return scan.First(v) < scan.First(v + 1); },
-          [&](int32_t v) { return reached[v] != 0; }, [](int32_t, int32_t, int) {}))
+  // The virtual edges are only counted, on every core: the walk that adds
+  // them one by one runs where they do not fit, to tell when they stopped.
+  const auto leadsOn = [&](int32_t v) { return scan.First(v) < scan.First(v + 1); };
+  const auto isReached = [&](int32_t v) { return reached[v] != 0; };
+  std::atomic<int64_t> virtualEdges{0};
+  ForEachRange(1, positions + 1, [&](int64_t first, int64_t last) {
+    int64_t edges = 0;
+    for (auto v = static_cast<int32_t>(first); v < last; ++v) edges += int{!leadsOn(v)} + int{!isReached(v)};
+    virtualEdges += edges;
+  });
+  if (n + virtualEdges > EdgeCapacity(n) - 2 &&
+      !AddVirtualEdges(state, n, positions, leadsOn, isReached, [](int32_t, int32_t, int) {}))
     return Outcome::Aborted;
 
   Reports().StartPhase("Analysis", static_cast<uint64_t>(positions) + 1, ProgressUnit::Positions);

@@ -75,6 +75,25 @@ TEST(DetectCycles, TooManyVirtualEdgesAbort) {
   EXPECT_TRUE(Cycles().aborted);
 }
 
+TEST(DetectCycles, TooManyVirtualEdgesAbortBeyondTheDefaultTable) {
+  // 7000 moves in a line, then 50 lone positions: the ordering counts the
+  // virtual edges on every core and tells at which one they stopped
+  // fitting, as the walk that adds them does (7001 + 69 > 7070 - 2).
+  const int line = 7000;
+  std::vector<std::pair<int, int>> edges;
+  for (int k = 1; k <= line; ++k) edges.emplace_back(k, k + 1);
+  const int end = line + 1 + 50 + 1;
+  edges.emplace_back(line + 1, end);
+  std::vector<Tally> tallies(end);
+  tallies[line].draws = 1;
+  MakeGraph(tallies, edges);
+  Positions().limits = kLargeLimits;
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
+  EXPECT_EQ(console.Output(), "\nTerminating error:\nRepeating games reached max : 069\n");
+  EXPECT_TRUE(Cycles().aborted);
+}
+
 TEST(DetectCycles, LargeWorkAreasWarnAndGoOn) {
   const int count = 5900;
   std::vector<std::pair<int, int>> chain;
