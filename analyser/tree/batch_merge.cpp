@@ -10,33 +10,35 @@
 
 namespace {
 
-// The slots dealt to shard s by every part, in slot order, gathered into
-// the work area of part.
+// The slots dealt to shard s by every dealer (of shards shards), in slot
+// order, gathered into own.
 template <class Slot>
-std::span<const Slot> Gather(const std::vector<std::vector<Slot>>& dealt, std::vector<std::vector<Slot>>& gathered,
-                             int part, std::size_t s) {
-  std::vector<Slot>& own = gathered[part];
+std::span<const Slot> Gather(const std::vector<std::vector<Slot>>& dealt, std::size_t shards, std::vector<Slot>& own,
+                             std::size_t s) {
   own.clear();
-  const std::size_t shards = dealt.size() / gathered.size();
-  for (std::size_t from = 0; from < gathered.size(); ++from) {
-    own.insert(own.end(), dealt[from * shards + s].begin(), dealt[from * shards + s].end());
-  }
+  for (std::size_t from = s; from < dealt.size(); from += shards) own.insert(own.end(), dealt[from].begin(), dealt[from].end());
   return own;
 }
 
-// Makes room for the slots that parts deal to shards, and empties it.
+// Makes room for the slots that dealers deal to shards, and empties it;
+// parts gather them.
 template <class Slot>
-void PrepareDealing(std::vector<std::vector<Slot>>& dealt, std::vector<std::vector<Slot>>& gathered, int parts,
-                    std::size_t shards) {
-  dealt.resize(static_cast<std::size_t>(parts) * shards);
+void PrepareDealing(std::vector<std::vector<Slot>>& dealt, std::vector<std::vector<Slot>>& gathered, int dealers,
+                    int parts, std::size_t shards) {
+  dealt.resize(static_cast<std::size_t>(dealers) * shards);
   gathered.resize(static_cast<std::size_t>(parts));
   for (std::vector<Slot>& slots : dealt) slots.clear();
 }
 
-// The slots of the games, each range of games on a thread of its own: each
-// part deals the slots whose positions the replay did not find to the
-// shards of their positions. Returns whether a slot the replay counted had
-// an unknown result.
+// Dealers of a batch's slots: a few for each part, taken in turn, so that a
+// part slowed by what else runs on its core holds up the others by a small
+// range, not by its share. Each deals a range of its own, in slot order.
+int Dealers(int parts) { return parts * static_cast<int>(kPiecesPerThread); }
+
+// The slots of the games, each range of games dealt by a dealer of its
+// own: the slots whose positions the replay did not find go to the shards
+// of their positions. Returns whether a slot the replay counted had an
+// unknown result.
 bool FillSlots(const PositionTable& positions, const std::vector<const GameReplay*>& replays,
                const std::vector<int32_t>& games, int parts, BatchMerge& work) {
   const int64_t gameCount = static_cast<int64_t>(replays.size());
@@ -55,16 +57,18 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
   work.transitionNumbers.resize(n);
   work.fresh.resize(n);
   work.known.resize(n);
-  work.unknownTexts.resize(static_cast<std::size_t>(parts));
+  const int dealers = Dealers(parts);
+  work.unknownTexts.resize(static_cast<std::size_t>(dealers));
   const std::size_t shards = positions.shards.size();
-  PrepareDealing(work.positionsDealt, work.positionsGathered, parts, shards);
+  PrepareDealing(work.positionsDealt, work.positionsGathered, dealers, parts, shards);
   std::atomic<bool> unknownCounted{false};
-  OnParts(parts, [&](int part) {
+  OnItemsInTurn(parts, static_cast<std::size_t>(dealers), [&](int, std::size_t d) {
+    const auto dealer = static_cast<int64_t>(d);
     bool unknownSeen = false;
-    std::vector<MergeSlot>* dealt = &work.positionsDealt[part * shards];
-    std::vector<std::pair<int64_t, const MoveText*>>& unknown = work.unknownTexts[part];
+    std::vector<MergeSlot>* dealt = &work.positionsDealt[d * shards];
+    std::vector<std::pair<int64_t, const MoveText*>>& unknown = work.unknownTexts[d];
     unknown.clear();
-    for (int64_t k = gameCount * part / parts; k < gameCount * (part + 1) / parts; ++k) {
+    for (int64_t k = gameCount * dealer / dealers; k < gameCount * (dealer + 1) / dealers; ++k) {
       const GameReplay& replay = *replays[k];
       // Written on other cores: the next game's plies are asked for while
       // this one's are dealt.
@@ -128,7 +132,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   const int parts = std::max(1, std::min<int>(threads, static_cast<int>(shards)));
   const bool unknownCounted = FillSlots(positions, replays, games, parts, work);
   const int64_t n = work.firstSlots.back();
-  auto range = [n, parts](int part) { return std::pair{n * part / parts, n * (part + 1) / parts}; };
+  const int dealers = Dealers(parts);
   // The records grow on threads of their own while the batch is looked up:
   // the transitions' as soon as the slots are known, since every slot may
   // bring one new transition at most, the positions' once they are numbered.
@@ -136,7 +140,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   SideTask growingTransitions([&transitions, room] { MakeRoomForTransitions(transitions, room); });
   std::atomic<bool> unknown{unknownCounted};
   OnItemsInTurn(parts, shards, [&](int part, std::size_t s) {
-    const auto own = Gather(work.positionsDealt, work.positionsGathered, part, s);
+    const auto own = Gather(work.positionsDealt, shards, work.positionsGathered[part], s);
     if (LookUpShardKeys(positions, own, s, work.numbers, work.fresh)) unknown = true;
   });
   if (unknown) Counts().unknownResultsSeen = true;
@@ -148,11 +152,11 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
   OnItemsInTurn(parts, shards, [&](int, std::size_t s) { SettleShardKeys(positions, work.numbers, s, work.batchesToCome); });
   ForEachRange(0, n, [&](int64_t first, int64_t last) { SettleHeldBackSlots(positions, work.numbers, first, last); });
   // Each range of slots deals the pairs of those with a move.
-  PrepareDealing(work.pairsDealt, work.pairsGathered, parts, shards);
-  OnParts(parts, [&](int part) {
-    std::vector<PairSlot>* dealt = &work.pairsDealt[part * shards];
-    const auto [first, last] = range(part);
-    for (int64_t i = first; i < last; ++i) {
+  PrepareDealing(work.pairsDealt, work.pairsGathered, dealers, parts, shards);
+  OnItemsInTurn(parts, static_cast<std::size_t>(dealers), [&](int, std::size_t d) {
+    const auto dealer = static_cast<int64_t>(d);
+    std::vector<PairSlot>* dealt = &work.pairsDealt[d * shards];
+    for (int64_t i = n * dealer / dealers; i < n * (dealer + 1) / dealers; ++i) {
       work.fresh[i] = 0;
       if (work.moves[i] == 0 || (work.known[i] & kKnownPair) != 0) continue;
       const uint64_t key = PairKey(work.numbers[i - 1], work.numbers[i]);
@@ -160,7 +164,7 @@ void MergeBatch(PositionTable& positions, TransitionTable& transitions, const st
     }
   });
   OnItemsInTurn(parts, shards, [&](int part, std::size_t s) {
-    const auto own = Gather(work.pairsDealt, work.pairsGathered, part, s);
+    const auto own = Gather(work.pairsDealt, shards, work.pairsGathered[part], s);
     LookUpShardPairs(transitions, work.numbers, work.moves, own, s, work.fresh, work.batchesToCome);
   });
   NumberInOrder(work.fresh, work.transitionNumbers, Counts().transitions);

@@ -17,13 +17,13 @@
 struct BatchMerge {
   // The slots are every position of the batch's games, in file order.
   std::vector<int64_t> firstSlots;  // of each game
-  // Part p's slots of shard s at [p * shards + s], by position and by pair.
+  // Dealer d's slots of shard s at [d * shards + s], by position and by pair.
   std::vector<std::vector<MergeSlot>> positionsDealt;
   std::vector<std::vector<PairSlot>> pairsDealt;
   // One shard's slots, for each part.
   std::vector<std::vector<MergeSlot>> positionsGathered;
   std::vector<std::vector<PairSlot>> pairsGathered;
-  // Of each part, the slots whose move text is not stored yet, and the text.
+  // Of each dealer, the slots whose move text is not stored yet, and the text.
   std::vector<std::vector<std::pair<int64_t, const MoveText*>>> unknownTexts;
   std::vector<int32_t> numbers;  // the position number of each slot
   std::vector<int32_t> moves;    // the move-text cell of each slot with a move
