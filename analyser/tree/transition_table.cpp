@@ -271,7 +271,7 @@ std::vector<int32_t> EndDestinations(const TransitionTable& table, PositionTable
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions) {
   const MoveText end = MakeMoveText("*END*");
   const std::vector<int32_t> destinations = EndDestinations(table, positions, Counts().transitions);
-  if (table.pairs.size() == 1) {
+  if (table.limits.mergeShards <= 1) {
     for (int32_t destination : destinations) {
       TransitionFault fault = RecordTransition(table, positions, destination, positions.endMarker, end);
       if (fault != TransitionFault::None) return fault;
@@ -280,7 +280,7 @@ TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positio
   }
   // Sharded tables cannot fill up, and every pair into the end marker is
   // new: the records are written on every core, and the pair index, which
-  // nothing asks about them, is left as it is.
+  // nothing asks about them, is not read (it may be being freed).
   const int32_t move = MoveTextCell(table, end);
   const int32_t existing = Counts().transitions;
   const auto count = static_cast<int64_t>(destinations.size());

@@ -143,8 +143,9 @@ std::string TransitionFaultText(TransitionFault fault);
 // Records (destination, end marker, "*END*") for every transition that
 // exists now and whose destination has results, in turn. The destinations
 // are found on every core; sharded tables write the new records there too
-// and leave them out of the pair index, which the tables are complete
-// without.
+// and neither read their pair index nor enter them into it, so that it may
+// be freed meanwhile: the tables are complete without it. Neither reads the
+// position index.
 TransitionFault AddEndTransitions(TransitionTable& table, PositionTable& positions);
 
 // Sorts records lo..hi in place in the table's current order. The pair

@@ -21,13 +21,21 @@ std::string FinishTables() {
   if (PositionFault fault = EnterEndMarker(Positions()); fault != PositionFault::None)
     return PositionFaultText(fault);
   // Nothing is looked up by board from here on, nor by pair once the end
-  // transitions are in: both indexes go before the sort, and their memory
-  // goes back to the system beside it, which takes long on one thread.
-  ReleasePositionLookUp(Positions());
+  // transitions are in. Freeing an index takes tens of milliseconds, most
+  // of it on few threads: the position index goes beside the end
+  // transitions, and so does the pair index of sharded tables, whose end
+  // transitions do without it; the other is freed once they are in. What
+  // the heap holds free goes back to the system beside the sort.
+  const bool sharded = Transitions().limits.mergeShards > 1;
+  SideTask releasing([sharded] {
+    ReleasePositionLookUp(Positions());
+    if (sharded) ReleasePairLookUp(Transitions());
+  });
   BuildPositionIndex(Positions());
   const TransitionFault fault = AddEndTransitions(Transitions(), Positions());
+  releasing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
-  ReleasePairLookUp(Transitions());
+  if (!sharded) ReleasePairLookUp(Transitions());
   SideTask returning(ReturnFreedMemory);
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, Counts().transitions);
