@@ -26,15 +26,19 @@ cut_message=" $work/wc.tree was cut short while in use: a part of the tree file 
 written_message=" $work/wc.tree was written to while in use: what was read of it is not the tree"
 cut="truncate -s 4096 wc.tree"
 
-# Waits (at most 30 seconds) until the output holds text: a table and its
-# prompt are written at once, before the run waits for an answer.
+# Whether the output holds text and ends with the prompt: the run then
+# waits for an answer. A table's heading is written before its rows are
+# read from the tree, which a change made meanwhile would end the run in.
+waits_after() { grep -qF "$1" out && [ "$(tail -c 3 out)" = " > " ]; }
+
+# Waits (at most 30 seconds) until waits_after.
 await() {
   for ((i = 0; i < 3000; ++i)); do
-    grep -qF "$1" out && return 0
+    waits_after "$1" && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
   done
-  grep -qF "$1" out
+  waits_after "$1"
 }
 
 status=0
