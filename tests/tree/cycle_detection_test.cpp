@@ -20,6 +20,25 @@ int Occurrences(const std::string& text, const std::string& part) {
 
 void Detect() { DetectCycles(Cycles(), Positions(), Transitions(), Counts().transitions); }
 
+// Moves in a line from position 1, more than the default table holds, and
+// a draw at its end, position 7001.
+constexpr int kLine = 7000;
+std::vector<std::pair<int, int>> LongLine() {
+  std::vector<std::pair<int, int>> edges;
+  for (int k = 1; k <= kLine; ++k) edges.emplace_back(k, k + 1);
+  return edges;
+}
+
+// Cycle handling of the graph in large mode: what it told.
+std::string DetectLarge(std::vector<Tally> tallies, const std::vector<std::pair<int, int>>& edges) {
+  tallies[kLine].draws = 1;
+  MakeGraph(tallies, edges);
+  Positions().limits = kLargeLimits;
+  ReportCapture console;
+  EXPECT_TRUE(console.Run(Detect));
+  return console.Output();
+}
+
 TEST(DetectCycles, TranspositionsOrderInOneAttempt) {
   // 1 start; 2 and 3 after its two moves; 4 reached from both; 5 the end marker.
   MakeGraph({{}, {}, {}, {1, 0, 0}, {}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}});
@@ -79,18 +98,10 @@ TEST(DetectCycles, TooManyVirtualEdgesAbortBeyondTheDefaultTable) {
   // 7000 moves in a line, then 50 lone positions: the ordering counts the
   // virtual edges on every core and tells at which one they stopped
   // fitting, as the walk that adds them does (7001 + 69 > 7070 - 2).
-  const int line = 7000;
-  std::vector<std::pair<int, int>> edges;
-  for (int k = 1; k <= line; ++k) edges.emplace_back(k, k + 1);
-  const int end = line + 1 + 50 + 1;
-  edges.emplace_back(line + 1, end);
-  std::vector<Tally> tallies(end);
-  tallies[line].draws = 1;
-  MakeGraph(tallies, edges);
-  Positions().limits = kLargeLimits;
-  ReportCapture console;
-  EXPECT_TRUE(console.Run(Detect));
-  EXPECT_EQ(console.Output(), "\nTerminating error:\nRepeating games reached max : 069\n");
+  std::vector<std::pair<int, int>> edges = LongLine();
+  const int end = kLine + 1 + 50 + 1;
+  edges.emplace_back(kLine + 1, end);
+  EXPECT_EQ(DetectLarge(std::vector<Tally>(end), edges), "\nTerminating error:\nRepeating games reached max : 069\n");
   EXPECT_TRUE(Cycles().aborted);
 }
 
@@ -173,17 +184,11 @@ TEST(DetectCycles, LargeModeBreaksWhatTheBoundedSearchCannotWithoutWaiting) {
 TEST(DetectCycles, LargeModeBeyondTheDefaultTableBreaksEveryRepetitionAtOnce) {
   // 7000 moves in a line and one back to position 3: more transitions than
   // the default table holds, so the first stuck attempt breaks the loop.
-  const int line = 7000;
-  std::vector<std::pair<int, int>> edges;
-  for (int k = 1; k <= line; ++k) edges.emplace_back(k, k + 1);
+  const int line = kLine;
+  std::vector<std::pair<int, int>> edges = LongLine();
   edges.insert(edges.end(), {{line + 1, 3}, {line + 1, line + 2}});
-  std::vector<Tally> tallies(line + 2);
-  tallies[line].draws = 1;
-  MakeGraph(tallies, edges);
-  Positions().limits = kLargeLimits;
-  ReportCapture console;
-  EXPECT_TRUE(console.Run(Detect));
-  EXPECT_EQ(console.Output(), "\a\n One or more games with repeated moves--restarting Analysis\n");
+  EXPECT_EQ(DetectLarge(std::vector<Tally>(line + 2), edges),
+            "\a\n One or more games with repeated moves--restarting Analysis\n");
   EXPECT_EQ(Counts().transitions, line + 1);
   EXPECT_EQ(Transitions().records[Counts().transitions].from, line + 1);
   EXPECT_EQ(Transitions().records[Counts().transitions].to, line + 2);
