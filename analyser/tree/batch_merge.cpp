@@ -36,9 +36,9 @@ void PrepareDealing(std::vector<std::vector<Slot>>& dealt, std::vector<std::vect
 int Dealers(int parts) { return parts * static_cast<int>(kPiecesPerThread); }
 
 // The slots of the games, each range of games dealt by a dealer of its
-// own: the slots whose positions the replay did not find go to the shards
-// of their positions. Returns whether a slot the replay counted had an
-// unknown result.
+// own: the slots whose positions the look-ups did not find go to the
+// shards of their positions. Returns whether a slot the look-ups counted
+// had an unknown result.
 bool FillSlots(const PositionTable& positions, const std::vector<const GameReplay*>& replays,
                const std::vector<int32_t>& games, int parts, BatchMerge& work) {
   const int64_t gameCount = static_cast<int64_t>(replays.size());

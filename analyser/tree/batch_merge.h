@@ -27,7 +27,7 @@ struct BatchMerge {
   std::vector<std::vector<std::pair<int64_t, const MoveText*>>> unknownTexts;
   std::vector<int32_t> numbers;  // the position number of each slot
   std::vector<int32_t> moves;    // the move-text cell of each slot with a move
-  // Of each slot: whether the replay found (and counted) its position
+  // Of each slot: whether the look-up found (and counted) its position
   // (kKnownPosition) and the move into it (kKnownPair) in the tables.
   std::vector<uint8_t> known;
   std::vector<int32_t> transitionNumbers;
@@ -41,7 +41,7 @@ constexpr uint8_t kKnownPosition = 1;
 constexpr uint8_t kKnownPair = 2;
 
 // Enters the replays, none with a fault and each looked up in these tables
-// (ReplayWork::positions), under their game numbers as MergeGame would one
+// (LookUpReplay), under their game numbers as MergeGame would one
 // after the other, on up to threads threads.
 void MergeBatch(PositionTable& positions, TransitionTable& transitions, const std::vector<const GameReplay*>& replays,
                 const std::vector<int32_t>& games, int threads, BatchMerge& work);

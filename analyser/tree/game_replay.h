@@ -17,8 +17,8 @@
 #include "tree/position_table.h"
 #include "tree/transition_table.h"
 
-// What the tables held of one ply before the batch being replayed: the
-// number of its position (counted there by the replay), the cell of its
+// What the tables held of one ply before the batch being merged: the
+// number of its position (counted there by the look-up), the cell of its
 // move text, and whether the move from the position before is a transition
 // already (0 and false: not yet); and the index shard of its position, so
 // that the merge deals the ply without reading its key.

@@ -99,8 +99,9 @@ std::string ReplayInBatches(int32_t count, int16_t plies, int threads, const Rep
   while (ready.count > 0) {
     fill(third, played.first + played.count, batchGames);
     // A merge game by game keeps a core of its own; a merge on every core
-    // shares them with the replay, which takes what its passes leave.
-    const int replayThreads = looksUp ? threads : threads - 1;
+    // shares them with the replay, which takes what its passes leave. A
+    // thread alone replays after the merge.
+    const int replayThreads = threads == 1 ? 0 : looksUp ? threads : threads - 1;
     std::optional<SideTask> replaying;
     if (third.count > 0 && replayThreads > 0) {
       replaying.emplace([&] { ReplayBatch(playing, third, replay, replayThreads); });
