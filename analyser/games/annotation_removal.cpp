@@ -101,19 +101,28 @@ bool WordMayNeedCleaning(const char* at) {
          HasByte(word, ';') || HasByte(word, '!') || HasByte(word, '?') || HasPair(at, '.', '.');
 }
 
-// Whether a Black move number ends right before the token at body + 1,
-// its last dot where the blank before the token would be ("1...0-1": the
-// reader drops the blank after a move number's dots). Then cleaned, the
-// moves before body made ready, becomes the cleaning of the moves with the
-// whole number: gone, as the cleaning of the whole section takes it.
-bool BlackMoveNumberBeforeToken(std::string_view section, std::size_t body, std::string& cleaned) {
-  if (body >= section.size() || section[body] != '.') return false;
+// The cleaning of a section whose token the reader found at body + 1: the
+// moves before it cleaned, the token as it stands. Where the moves end in a
+// dot where the blank before the token would be ("1...0-1": the reader
+// drops the blank after a move number's dots), the dot is cleaned with
+// them: a Black move number's goes with its number, as the cleaning of the
+// whole section takes it, and a blank keeps the moves from the token; a dot
+// the cleaning keeps is no number's and stays where it was, after the blank
+// that a line end before it becomes ("e3\r." cleans to "e3 .").
+void CleanBeforeToken(std::string_view section, std::size_t body, std::string& cleaned) {
+  CleanMoveSection(section.substr(0, body), cleaned);
+  if (body >= section.size() || section[body] != '.') {
+    cleaned.append(section.substr(body));
+    return;
+  }
   std::string withDot;
   CleanMoveSection(section.substr(0, body + 1), withDot);
-  // A dot the cleaning keeps is no number's.
-  if (withDot.size() == cleaned.size() + 1 && withDot.back() == '.' && withDot.starts_with(cleaned)) return false;
+  const std::size_t before = cleaned.size();
+  const bool dotKept = withDot.ends_with('.') && withDot.starts_with(cleaned) &&
+                       (withDot.size() == before + 1 || (withDot.size() == before + 2 && withDot[before] == ' '));
   cleaned = std::move(withDot);
-  return true;
+  if (!dotKept) cleaned.push_back(' ');
+  cleaned.append(section.substr(body + 1));
 }
 
 }  // namespace
@@ -166,13 +175,7 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
   if (rule == TokenRule::AsRead) {
     // The reader found the token in the main line: it ends the game as it
     // stands, "(1-0)" included, and only what comes before it is cleaned.
-    CleanMoveSection(section.substr(0, body), cleaned);
-    if (BlackMoveNumberBeforeToken(section, body, cleaned)) {
-      cleaned.push_back(' ');
-      cleaned.append(section.substr(body + 1));
-    } else {
-      cleaned.append(section.substr(body));
-    }
+    CleanBeforeToken(section, body, cleaned);
   } else {
     CleanMoveSection(section, cleaned);
   }
