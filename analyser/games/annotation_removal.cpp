@@ -108,7 +108,8 @@ bool WordMayNeedCleaning(const char* at) {
 // them: a Black move number's goes with its number, as the cleaning of the
 // whole section takes it, and a blank keeps the moves from the token; a dot
 // the cleaning keeps is no number's and stays where it was, after the blank
-// that a line end before it becomes ("e3\r." cleans to "e3 .").
+// the cleaning puts where the moves before it end (the cleaning of those
+// moves alone drops what stood between them and the dot).
 void CleanBeforeToken(std::string_view section, std::size_t body, std::string& cleaned) {
   CleanMoveSection(section.substr(0, body), cleaned);
   if (body >= section.size() || section[body] != '.') {
