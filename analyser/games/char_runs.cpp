@@ -48,15 +48,21 @@ int DropRunsBefore(std::string& text, char dropped, char mark, std::size_t start
   return Shorten(text, MoveDown(text, out, in, text.size()));
 }
 
-int DropRunsAfter(std::string& text, char dropped, char mark, std::size_t start) {
-  std::size_t pair = FindPair(text, mark, dropped, start);
-  if (pair == std::string::npos) return 0;
-  std::size_t out = pair;
-  std::size_t in = pair;
-  for (; pair != std::string::npos; pair = FindPair(text, mark, dropped, in)) {
-    out = MoveDown(text, out, in, pair + 1);
-    in = pair + 1;
-    while (in < text.size() && text[in] == dropped) ++in;
+int DropRunsAround(std::string& text, char dropped, char mark) {
+  char* const begin = text.data();
+  char* const end = begin + text.size();
+  char* in = static_cast<char*>(std::memchr(begin, mark, text.size()));
+  if (in == nullptr) return 0;
+  // One pass from the first mark on: the bytes are copied down one at a
+  // time, since the runs between marks are a few bytes long in a game.
+  char* out = in;
+  while (in < end) {
+    const char c = *in++;
+    if (c == mark) {
+      while (out > begin && out[-1] == dropped) --out;
+      while (in < end && *in == dropped) ++in;
+    }
+    *out++ = c;
   }
-  return Shorten(text, MoveDown(text, out, in, text.size()));
+  return Shorten(text, static_cast<std::size_t>(out - begin));
 }

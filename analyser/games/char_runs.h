@@ -8,6 +8,6 @@
 // Removes every `dropped` that stands directly before `mark` (a run of them
 // included), from index start on. Returns the number removed.
 int DropRunsBefore(std::string& text, char dropped, char mark, std::size_t start = 0);
-// Removes every `dropped` that stands directly after `mark` (a run of them
-// included), from index start on. Returns the number removed.
-int DropRunsAfter(std::string& text, char dropped, char mark, std::size_t start = 0);
+// Removes every `dropped` that stands directly before or after `mark` (a
+// run of them included). Returns the number removed.
+int DropRunsAround(std::string& text, char dropped, char mark);

@@ -137,7 +137,6 @@ bool PassesFilter(const GameFilter& filter, std::string_view tags) {
 
 std::string NormalisePlayerName(std::string name) {
   SqueezeBlanks(name);
-  DropRunsBefore(name, ' ', '.');
-  DropRunsAfter(name, ' ', '.');
+  DropRunsAround(name, ' ', '.');
   return name;
 }

@@ -279,8 +279,7 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry) {
     if (atEnd) return text[0] == '\r' ? ReadError::EndOfFile : ReadError::TextAfterLastGame;
   }
   // "1. e4" and "1 . e4" both become "1.e4".
-  DropRunsBefore(text, ' ', '.');
-  DropRunsAfter(text, ' ', '.');
+  DropRunsAround(text, ' ', '.');
   const auto firstMove = [&](std::string_view in) {
     return source.rules.removeAnnotations ? FindFirstMoveInMainLine(in) : FindFirstMove(in);
   };

@@ -123,8 +123,14 @@ uint64_t TextKey(const MoveText& text) {
 }  // namespace
 
 int32_t KnownTextCell(const TransitionTable& table, const MoveText& text) {
-  // Texts share a key only by chance: the stored text decides.
-  return Find(table.textCells, TextKey(text), [&](int32_t cell) { return table.texts[cell] == text; });
+  // Texts of one length share a key only where their characters are the
+  // same: the stored text's length and key decide, without a comparison
+  // of strings for every ply.
+  const uint64_t key = TextKey(text);
+  return Find(table.textCells, key, [&](int32_t cell) {
+    const MoveText& held = table.texts[cell];
+    return held.length == text.length && TextKey(held) == key;
+  });
 }
 
 int32_t MoveTextCell(TransitionTable& table, const MoveText& text) {
