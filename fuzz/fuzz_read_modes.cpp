@@ -6,14 +6,15 @@
 // end of input, large mode's blank), a game whose result is missing where
 // the next game's tags begin (large mode ends it there) and a tag right
 // after a result on one line (large mode begins the next game there).
-// Large mode's reading of a game from the line that began its moves, as the
-// replay reads it, finds the move section of its whole view.
+// The moves large mode's load cuts of a game, which the replay takes, are
+// those of a reading of its whole view.
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "games/annotation_removal.h"
+#include "games/cut_moves.h"
 #include "games/game_store.h"
 #include "games/move_text.h"
 #include "support/table_limits.h"
@@ -41,12 +42,17 @@ bool TokenMeasuredAlike(const GameEntry& game) {
   }
 }
 
+std::vector<std::string> TextsOf(const MoveCells& cells, int16_t n) {
+  std::vector<std::string> moves;
+  for (int16_t k = 0; k < n; ++k) moves.emplace_back(TextOf(cells.cells[k]));
+  return moves;
+}
+
 Kept Record(const GameEntry& game, bool withMoves) {
   Kept kept{game.line, game.result, {}};
   if (!withMoves) return kept;
   MoveCells cells;
-  const int16_t n = ExtractMoves(MaxPlies, game, cells);
-  for (int16_t k = 0; k < n; ++k) kept.moves.emplace_back(TextOf(cells.cells[k]));
+  kept.moves = TextsOf(cells, ExtractMoves(MaxPlies, game, cells));
   return kept;
 }
 
@@ -83,17 +89,18 @@ std::vector<Kept> ReadLarge(const std::string& path, const std::vector<Kept>& by
     cutByTags = Games().leftOut.counts[static_cast<int>(LeftOutCause::BrokenResult)] > 0;
     if (!loaded) return;
     GameSource source;
-    GameEntry game, fromMoves;
-    LeftOutCause cause;
+    GameEntry game;
+    MoveCells cells;
     for (int g = 1; g <= Games().count; ++g) {
+      LeftOutCause cause{}, cutCause{};
       const bool read = ReadGameView(GameAt(g), source, game, cause);
-      // The replay reads the game from the line that began its moves on.
-      Require(ReadGameMoves(GameAt(g), source, fromMoves, cause) == read, "a game reads from its moves on and not whole");
+      const int16_t cut = CutMovesOf(Games().moves, g, cells, cutCause);
+      Require((cut >= 0) == read && (read || cutCause == cause), "a game's moves are cut and its view not read");
       if (!read) continue;
-      Require(std::string_view(fromMoves.text).substr(fromMoves.moveStart) ==
-                      std::string_view(game.text).substr(game.moveStart) &&
-                  fromMoves.moveLength == game.moveLength && fromMoves.result == game.result,
-              "a game read from its moves on has another move section");
+      MoveCells whole;
+      Require(TextsOf(cells, cut) == TextsOf(whole, ExtractMoves(MaxPlies, game, whole)) &&
+                  GameAt(g).result == game.result,
+              "the moves cut of a game, or its result, are not those of its view");
       const std::size_t k = kept.size();
       kept.push_back(Record(game, k < byDefault.size() && !byDefault[k].moves.empty()));
     }

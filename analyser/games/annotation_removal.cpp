@@ -190,6 +190,21 @@ SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule) {
   return SectionFound::Yes;
 }
 
+bool CleanReadGame(GameEntry& game, std::string& cleaned, LeftOutCause& cause) {
+  // Large files are read as they come: a "1/2" keeps the last move before it.
+  switch (CleanGame(game, cleaned, TokenRule::AsRead)) {
+    case SectionFound::Yes:
+      return true;
+    case SectionFound::NoToken:
+      cause = LeftOutCause::BrokenResult;
+      return false;
+    case SectionFound::NoMoveOne:
+      cause = LeftOutCause::NoMoveOne;
+      return false;
+  }
+  return false;
+}
+
 void RemoveAnnotations() {
   GameStore& store = Games();
   // Games kept as views of the file are cleaned each time they are read.

@@ -2,6 +2,7 @@
 // Removal of comments, variations, bracketed remarks and "$" annotation signs
 // from the move sections of the stored games (run option r).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ void StripAnnotations(std::string& text, std::size_t start = 0);
 void RecomputeMoveSection(int g);
 
 struct GameEntry;
+enum class LeftOutCause : uint8_t;
 enum class SectionFound { Yes, NoToken, NoMoveOne };
 // Sets moveStart and moveLength of game from its text, unless the text has
 // lost its result token or its first move.
@@ -39,3 +41,6 @@ enum class TokenRule { LastChar, AsRead };
 // removed and its move section found again; cleaned is its work buffer.
 // Writes nothing.
 SectionFound CleanGame(GameEntry& game, std::string& cleaned, TokenRule rule = TokenRule::LastChar);
+// Cleans a game read as large mode reads its games (TokenRule::AsRead);
+// false, with the cause it is left out for, where no move section is left.
+bool CleanReadGame(GameEntry& game, std::string& cleaned, LeftOutCause& cause);

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "games/annotation_removal.h"
 #include "games/char_runs.h"
+#include "games/cut_moves.h"
 #include "games/game_store.h"
 #include "games/section_lexer.h"
 #include "support/file_services.h"
@@ -326,6 +328,9 @@ struct GamesRead {
   // the stretches give each game its text.
   std::string texts;
   std::vector<std::size_t> textEnds;
+  // Large mode: the moves of the games kept, their starts in part 0 until
+  // the stretches are joined; plies 0 cuts none.
+  CutMoves cut{0, {}, {}};
   // Without it each game is read into one entry and counted: a reading
   // that only tells where the stretch ends takes no memory a game.
   bool keepsGames = true;
@@ -346,6 +351,8 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
   source.line.reserve(MaxLineLength + 1);
   source.gameText.reserve(MaxLineLength + 1);
   std::size_t shownUpTo = source.blockPos;
+  std::optional<MoveCutting> cutting;
+  if (read.cut.plies > 0) cutting.emplace();
   do {
     const std::size_t slot = read.keepsGames ? static_cast<std::size_t>(read.count) : 0;
     if (slot == read.entries.size()) read.entries.resize(slot + 1);
@@ -362,6 +369,11 @@ void ReadGames(GameSource& source, const GameFilter& filter, const TableLimits& 
         entry.line = source.gameLine;
         entry.fileNumber = read.leftOut.read;
         ++read.count;
+        if (cutting) {
+          std::string& moves = read.cut.parts[0];
+          read.cut.starts.push_back(CutMovesAt(0, moves.size()));
+          AppendCutMoves(source.gameText, entry, source.movesAt, read.cut.plies, *cutting, moves);
+        }
         if (source.rules.keepText) {
           read.texts += source.gameText;
           read.textEnds.push_back(read.texts.size());
@@ -456,12 +468,23 @@ GamesRead Join(std::vector<GamesRead>& parts) {
   all.entries.reserve(static_cast<std::size_t>(all.count));
   PopulatePages(all.entries.data(), static_cast<std::size_t>(all.count) * sizeof(GameEntry));
   all.entries.resize(static_cast<std::size_t>(all.count));
+  all.cut.plies = parts.front().cut.plies;
+  if (all.cut.plies > 0) {
+    all.cut.parts.resize(parts.size());
+    all.cut.starts.resize(static_cast<std::size_t>(all.count));
+  }
   OnItemsInTurn(ThreadsFor(parts.size()), parts.size(), [&](int, std::size_t k) {
     GameEntry* to = all.entries.data() + firstEntry[k];
     for (GameEntry& entry : parts[k].entries) {
       entry.line += linesBefore[k];
       entry.fileNumber += readBefore[k];
       *to++ = std::move(entry);
+    }
+    // A stretch's moves stay where it cut them, their part its own.
+    if (all.cut.plies > 0) {
+      uint64_t* start = all.cut.starts.data() + firstEntry[k];
+      for (uint64_t at : parts[k].cut.starts) *start++ = CutMovesAt(k, at);
+      all.cut.parts[k] = std::move(parts[k].cut.parts[0]);
     }
     GameEntries().swap(parts[k].entries);
     GiveTexts(all.entries.data() + firstEntry[k], parts[k]);
@@ -483,10 +506,15 @@ bool HoldsCtrlZ(const char* bytes, std::size_t size, std::size_t parts) {
 // Reads each stretch between two cuts on a thread of its own; the first
 // counts its lines on from the source's.
 std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vector<std::size_t>& cuts,
-                                       const GameFilter& filter, const TableLimits& limits, bool keepGames = true) {
+                                       const GameFilter& filter, const TableLimits& limits, int16_t cutPlies,
+                                       bool keepGames = true) {
   std::vector<GamesRead> read(cuts.size() - 1);
   OnItemsInTurn(ThreadsFor(read.size()), read.size(), [&](int, std::size_t k) {
     read[k].keepsGames = keepGames;
+    read[k].cut.plies = cutPlies;
+    // A game's moves are cut shorter than its text: the stretch's room
+    // holds them all, and costs only the pages they are written to.
+    if (cutPlies > 0) read[k].cut.parts.emplace_back().reserve(cuts[k + 1] - cuts[k] + 1);
     GameSource part;
     part.bytes = source.bytes;
     part.blockPos = cuts[k];
@@ -506,8 +534,8 @@ std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vect
 bool EndsInsideAGame(const GamesRead& read) { return !read.endsAtGameEnd; }
 
 GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>& cuts, const GameFilter& filter,
-                        const TableLimits& limits) {
-  std::vector<GamesRead> read = ReadEachStretch(source, cuts, filter, limits);
+                        const TableLimits& limits, int16_t cutPlies) {
+  std::vector<GamesRead> read = ReadEachStretch(source, cuts, filter, limits, cutPlies);
   if (read.size() > 1) {
     // Then the reading does not count.
     const bool cutsAtGameEnds = std::none_of(read.begin(), read.end() - 1, EndsInsideAGame);
@@ -522,7 +550,8 @@ GamesRead ReadStretches(const GameSource& source, const std::vector<std::size_t>
 // Stretches of the mapped file, from the source's position to its end, are
 // read on threads of their own. A file with a Ctrl-Z that ends the input
 // wherever it stands is read in one.
-GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits) {
+GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const TableLimits& limits,
+                          int16_t cutPlies) {
   const std::size_t begin = source.blockPos;
   const std::size_t end = source.blockEnd;
   const auto threads = static_cast<std::size_t>(WorkerThreads());
@@ -532,12 +561,12 @@ GamesRead ReadMappedGames(GameSource& source, const GameFilter& filter, const Ta
     stretches = 1;
   }
   const std::vector<std::size_t> cuts = ProposedCuts(source.bytes, begin, end, stretches, source.rules);
-  GamesRead read = ReadStretches(source, cuts, filter, limits);
+  GamesRead read = ReadStretches(source, cuts, filter, limits, cutPlies);
   // Reading stops at the games the table holds: what the stretches read
   // past them the file was not read for. It is read again in one, as a
   // file whose cuts fell inside a game is.
   if (cuts.size() > 2 && (read.count >= limits.games || !read.endsAtGameEnd)) {
-    read = ReadStretches(source, {begin, end}, filter, limits);
+    read = ReadStretches(source, {begin, end}, filter, limits, cutPlies);
   }
   return read;
 }
@@ -552,7 +581,7 @@ std::vector<CutPoint> VerifiedCuts(const MappedFile& file, std::size_t parts) {
   source.rules = kViewRules;
   std::vector<std::size_t> cuts = ProposedCuts(file.bytes, 0, file.size, parts, kViewRules);
   for (;;) {
-    const std::vector<GamesRead> read = ReadEachStretch(source, cuts, GameFilter{}, kLargeLimits, false);
+    const std::vector<GamesRead> read = ReadEachStretch(source, cuts, GameFilter{}, kLargeLimits, 0, false);
     std::vector<std::size_t> kept{cuts.front()};
     for (std::size_t k = 1; k + 1 < cuts.size(); ++k) {
       // A stretch begun inside a game tells nothing of where it ends: the
@@ -580,7 +609,8 @@ bool ReadAllGames(GameSource& source, std::string& message) {
   Reports().StartPhase("Loading", source.blockEnd - source.blockPos, ProgressUnit::Bytes);
   GamesRead read;
   if (store.mapping.bytes != nullptr) {
-    read = ReadMappedGames(source, store.filter, limits);
+    // Large mode keeps no game's text: its replay takes the moves cut now.
+    read = ReadMappedGames(source, store.filter, limits, limits.leaveOutBadGames ? store.moves.plies : 0);
   } else {
     ReadGames(source, store.filter, limits, read);
     GiveTexts(read.entries.data(), read);
@@ -597,6 +627,8 @@ bool ReadAllGames(GameSource& source, std::string& message) {
   store.count = read.count;
   store.filteredOut = read.filteredOut;
   store.leftOut = std::move(read.leftOut);
+  store.moves.parts = std::move(read.cut.parts);
+  store.moves.starts = std::move(read.cut.starts);
   if (read.setUpGames > 0) {
     Reports().Text("\n Games from a set-up position left out: " + std::to_string(read.setUpGames) + "\n");
   }
@@ -691,6 +723,7 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   }
   GameStore& store = Games();
   store.entries.clear();
+  ReleaseCutMoves();
   UnmapFile(store.mapping);
   store.fileName = name;
   const bool mapped = MapGames(source, store);
@@ -707,8 +740,8 @@ bool LoadGames(const std::string& fileName, std::string& message) {
   const bool readAsItIs = ReadAllGames(source, message);
   if (source.file != nullptr) std::fclose(source.file);
   // The default mode keeps each game's text: the mapping has served. Large
-  // mode reads its games again as they are replayed: until then their pages
-  // are the file's, not the run's.
+  // mode replays the moves it cut and reads a game again only when asked
+  // for: until then its pages are the file's, not the run's.
   if (!Limits().leaveOutBadGames) UnmapFile(store.mapping);
   ReleaseMappedPages(store.mapping, 0, store.mapping.size);
   if (readAsItIs && store.count > 0) return true;
@@ -750,9 +783,16 @@ void FreeGames() {
   GameStore& store = Games();
   GameEntries().swap(store.entries);
   store.count = 0;
+  ReleaseCutMoves();
   UnmapFile(store.mapping);
   store.sources.clear();
   store.sourceProblem.clear();
+}
+
+void ReleaseCutMoves() {
+  CutMoves& moves = Games().moves;
+  std::vector<std::string>().swap(moves.parts);
+  std::vector<uint64_t>().swap(moves.starts);
 }
 
 std::string GamesFileChange() {
@@ -761,15 +801,11 @@ std::string GamesFileChange() {
   return ChangeWhileRead(store);
 }
 
-namespace {
-
-// Reads the view from its byte from on.
-bool ReadViewFrom(const GameEntry& view, std::size_t from, GameSource& source, GameEntry& into,
-                  LeftOutCause& cause) {
+bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
   source.file = nullptr;
-  source.bytes = Games().mapping.bytes + view.viewStart + from;
+  source.bytes = Games().mapping.bytes + view.viewStart;
   source.blockPos = 0;
-  source.blockEnd = view.viewLength - from;
+  source.blockEnd = view.viewLength;
   source.inputEnded = false;
   source.lineCount = view.line - 1;
   source.rules = kViewRules;
@@ -784,28 +820,7 @@ bool ReadViewFrom(const GameEntry& view, std::size_t from, GameSource& source, G
   into.fileNumber = view.fileNumber;
   into.facts = view.facts;
   // The text is in into by now: the game buffer serves the cleaning.
-  // Large files are read as they come: a "1/2" keeps the last move before it.
-  switch (CleanGame(into, source.gameText, TokenRule::AsRead)) {
-    case SectionFound::Yes:
-      return true;
-    case SectionFound::NoToken:
-      cause = LeftOutCause::BrokenResult;
-      return false;
-    case SectionFound::NoMoveOne:
-      cause = LeftOutCause::NoMoveOne;
-      return false;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
-  return ReadViewFrom(view, 0, source, into, cause);
-}
-
-bool ReadGameMoves(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause) {
-  return ReadViewFrom(view, std::min<std::size_t>(view.movesAt, view.viewLength), source, into, cause);
+  return CleanReadGame(into, source.gameText, cause);
 }
 
 const GameEntry& GameWithText(int g) {

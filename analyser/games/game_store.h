@@ -81,6 +81,20 @@ struct GamesFileIdentity {
   timespec modified{};
 };
 
+// The most half-moves of a game that are replayed.
+constexpr int16_t MaxPlies = 400;
+
+// The moves a large-mode replay takes of each game, cut as the games are
+// read (games/cut_moves.h): game g's begin at starts[g - 1], which names a
+// part and an offset in it.
+struct CutMoves {
+  // Set before loading: the most a game keeps (a run's plies; a replay of
+  // fewer takes the first of them).
+  int16_t plies = MaxPlies;
+  std::vector<std::string> parts;
+  std::vector<uint64_t> starts;
+};
+
 struct GameStore {
   GameEntries entries;  // MaxGames slots while loaded
   int32_t count = 0;
@@ -101,6 +115,7 @@ struct GameStore {
   std::string fileName;
   MappedFile mapping;
   LeftOutGames leftOut;
+  CutMoves moves;
   // The games files of the games of an opened tree file (GameEntry::source);
   // empty after a load. Each is mapped when a game of it is asked for.
   std::vector<GamesFileIdentity> sources;
@@ -150,10 +165,12 @@ struct CutPoint {
 // file: the cuts, ascending. False, with the reason in message as LoadGames
 // gives it, when the file cannot be read.
 bool FindCutPoints(const std::string& name, std::size_t parts, std::vector<CutPoint>& cuts, std::string& message);
-// Releases every text, the table, the mapping and the games files of an
-// opened tree; count becomes 0. The
+// Releases every text, the table, the cut moves, the mapping and the games
+// files of an opened tree; count becomes 0. The
 // games left out stay, for the report of a load that kept none.
 void FreeGames();
+// Releases the cut moves, once the replay has taken them.
+void ReleaseCutMoves();
 
 // How a games file is read: the default mode's limits, or large mode's.
 struct ReadRules {
@@ -215,9 +232,6 @@ ReadError ReadNextGame(GameSource& source, GameEntry& entry);
 // Reads the view of a game into into, with its text, through source, and
 // cleans its annotations; a game that cannot be read gives the cause.
 bool ReadGameView(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause);
-// The same from the view's move section (GameEntry::movesAt) on: into has
-// the same move section, token and result, and no tags.
-bool ReadGameMoves(const GameEntry& view, GameSource& source, GameEntry& into, LeftOutCause& cause);
 // Fills the store from the source, reporting dropped games on the console;
 // false, with GamesFileChange() in message and nothing reported, when the
 // mapped file changed while it was read.

@@ -8,7 +8,6 @@
 #include "games/game_store.h"
 
 constexpr int MoveTextMax = 8;
-constexpr int16_t MaxPlies = 400;
 
 struct MoveText {
   uint8_t length = 0;

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "games/cut_moves.h"
 #include "games/game_store.h"
 #include "position/position_model.h"
 #include "run/console_window.h"
@@ -41,19 +43,20 @@ static void Check(const std::string& reason) {
 
 namespace {
 
-// Large mode: a game is read from its view, from its move section on, and
-// cleaned on the thread that replays it; one that cannot be read is handed
-// on as a fault.
+// Large mode: a game's moves were cut as it was read, at least plies of
+// them where it has them; one they could not be cut of is handed on as a
+// fault.
 void ReplayView(ReplayWork& work, int32_t g, int16_t plies, GameReplay& out) {
   LeftOutCause cause;
-  if (!ReadGameMoves(GameAt(g), work.source, work.game, cause)) {
+  const int16_t extracted = CutMovesOf(Games().moves, g, work.cells, cause);
+  if (extracted < 0) {
     out.played = 0;
     out.extracted = 0;
     out.fault = LeftOutCauseText(cause);
     out.cause = cause;
     return;
   }
-  ReplayGame(work, work.game, plies, out);
+  ReplayMoves(work, GameAt(g).result, std::min(extracted, plies), out);
 }
 
 // Large mode: a game whose replay failed is left out whole; the games
@@ -72,7 +75,7 @@ bool KeepGame(int32_t g, const GameReplay& out) {
 }
 
 // What is left of a merged batch, done while the next one is merged: its
-// arrivals are logged, and its pages given back.
+// arrivals are logged.
 struct BatchTail {
   std::vector<int64_t> firstSlots;
   std::vector<int32_t> numbers;
@@ -100,12 +103,6 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
   kept.clear();
   numbers.clear();
   RunState& state = State();
-  // Once merged, the batch's games are read from the file again only when
-  // asked for: their pages go. Kept games move down to their new numbers,
-  // so the batch's bytes are taken before.
-  const uint64_t bytesFrom = GameAt(first).viewStart;
-  const GameEntry& lastGame = GameAt(first + count - 1);
-  const uint64_t bytesTo = lastGame.viewStart + lastGame.viewLength;
   Progress().Advance(static_cast<uint64_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     if (!KeepGame(first + i, out[i])) continue;
@@ -119,10 +116,7 @@ void MergeKeptGames(int32_t first, int32_t count, const std::vector<GameReplay>&
   BatchTail& tail = PendingTail();
   std::swap(tail.firstSlots, work.firstSlots);
   std::swap(tail.numbers, work.numbers);
-  tail.task.emplace([&tail, bytesFrom, bytesTo] {
-    LogBatchArrivals(Arrivals(), tail.firstSlots, tail.numbers);
-    ReleaseMappedPages(Games().mapping, bytesFrom, bytesTo);
-  });
+  tail.task.emplace([&tail] { LogBatchArrivals(Arrivals(), tail.firstSlots, tail.numbers); });
   if (first == 1) {
     // Room for twice as many new positions and transitions in each batch as
     // the first one met spares the records their moves as they grow; room
@@ -230,6 +224,7 @@ void ReplayGames() {
     stop = ReplayAndMerge(Games().count, plies, threads, Positions().hash, replay, merge);
   }
   releasing.Join();
+  ReleaseCutMoves();
   FinishPhase();
   EndIfGamesFileChanged();
   Check(stop);

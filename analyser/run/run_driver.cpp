@@ -1,5 +1,6 @@
 #include "run/run_driver.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "games/annotation_removal.h"
@@ -51,6 +52,7 @@ void LoadGamesFile() {
   Games().rangeEnd = CommandLine().rangeEnd;
   Games().rangeLine = CommandLine().rangeLine;
   Games().removeAnnotations = Limits().leaveOutBadGames || Settings().runOption == OptionRemoveAnnotations;
+  Games().moves.plies = static_cast<int16_t>(std::min<int>(Settings().plies, MaxPlies));
   std::string message;
   if (!LoadGames(Settings().inputFileName, message)) EndWithoutGames(message);
 }

@@ -42,13 +42,17 @@ void LookUpKnown(ReplayWork& work, GameReplay& out) {
 }  // namespace
 
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out) {
+  ReplayMoves(work, game.result, ExtractMoves(plies, game, work.cells), out);
+}
+
+void ReplayMoves(ReplayWork& work, GameResult result, int16_t extracted, GameReplay& out) {
   PositionModel& model = *work.model;
   model.Reset(true);
   out.played = 0;
   out.fault.clear();
   out.cause = LeftOutCause::BadMove;
-  out.result = game.result;
-  out.extracted = ExtractMoves(plies, game, work.cells);
+  out.result = result;
+  out.extracted = extracted;
   ReplayPly* ply = out.room.data();
   ply[0].key = KeyOf(model.Packed(), 1, work.hash);
   ply[0].move = MoveText{};

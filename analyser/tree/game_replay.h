@@ -93,13 +93,14 @@ struct ReplayWork {
   PositionTable* positions = nullptr;
   const TransitionTable* transitions = nullptr;
   HeldCounts held;  // what the look-ups counted of the first positions
-  GameSource source;  // reads a game's view
-  GameEntry game;     // the game read from its view
 };
 
 // Replays game up to plies half-moves into out, whose room holds plies + 1
 // of them; it reads no table.
 void ReplayGame(ReplayWork& work, const GameEntry& game, int16_t plies, GameReplay& out);
+// The same for the first extracted moves of the work's cells, of a game
+// with the result.
+void ReplayMoves(ReplayWork& work, GameResult result, int16_t extracted, GameReplay& out);
 // Looks up and counts in the work's tables what the replay out reached,
 // unless it stopped at a fault; the counts of the first positions are held
 // in the work until FinishLookUps.

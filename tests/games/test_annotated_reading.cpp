@@ -1,14 +1,17 @@
 // Games read with their comments and variations as such, as option r and
 // large mode read them: the game is the one the file holds, whatever its
 // comments say, and both modes keep the same games with the same moves.
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../report_capture.h"
 #include "game_fixtures.h"
 #include "games/annotation_removal.h"
+#include "games/cut_moves.h"
 #include "games/game_store.h"
 #include "games/move_text.h"
 #include "games/section_lexer.h"
@@ -52,7 +55,21 @@ std::vector<ReadGame> ReadWithOptionR(const std::string& bytes, int16_t plies) {
   return games;
 }
 
-// The same in large mode: views of the mapped file, cleaned as they are read.
+// Game g's moves as the load cut them, with its result; none, with the
+// cause, where they could not be cut.
+// Of the first plies moves.
+std::optional<ReadGame> CutMovesRead(int g, int16_t plies, LeftOutCause& cause) {
+  MoveCells cells;
+  ReadGame read{GameAt(g).result, {}};
+  const int16_t n = CutMovesOf(Games().moves, g, cells, cause);
+  if (n < 0) return std::nullopt;
+  for (int16_t k = 0; k < std::min(n, plies); ++k) read.moves.emplace_back(TextOf(cells.cells[k]));
+  return read;
+}
+
+// The same in large mode: views of the mapped file, cleaned as they are
+// read. The moves the load cut of each game for the replay are those of
+// the view read again.
 std::vector<ReadGame> ReadLarge(const std::string& bytes, int16_t plies) {
   std::string path = WriteFixture("large.pgn", bytes);
   ReportCapture console;
@@ -62,9 +79,16 @@ std::vector<ReadGame> ReadLarge(const std::string& bytes, int16_t plies) {
   if (LoadGames(path, message)) {
     GameSource source;
     GameEntry game;
-    LeftOutCause cause;
     for (int g = 1; g <= Games().count; ++g) {
-      if (ReadGameView(GameAt(g), source, game, cause)) games.push_back(MovesOf(game, plies));
+      LeftOutCause cause{}, cutCause{};
+      const std::optional<ReadGame> cut = CutMovesRead(g, plies, cutCause);
+      if (!ReadGameView(GameAt(g), source, game, cause)) {
+        EXPECT_FALSE(cut.has_value()) << g;
+        EXPECT_EQ(cutCause, cause) << g;
+        continue;
+      }
+      games.push_back(MovesOf(game, plies));
+      EXPECT_EQ(cut, games.back()) << g;
     }
   }
   FreeGames();
@@ -154,9 +178,10 @@ TEST(AnnotatedReading, FirstMoveOutsideComments) {
   }
 }
 
-// A replay reads each game from the line that began its moves: the same
-// move section, moves and result as the whole view, whatever stands before.
-TEST(AnnotatedReading, AReadingFromTheMovesFindsTheWholeGame) {
+// The load cuts each game's moves from the line that began them on: the
+// same moves and result as a reading of the whole view, whatever stands
+// before them.
+TEST(AnnotatedReading, TheMovesCutFromTheMovesLineAreThoseOfTheWholeGame) {
   const std::vector<std::string> games = {
       kTags + "1. e4 e5 2. Nf3 Nc6 1-0\n\n",
       "[Event \"1. e4 {\"]\n[Result \"0-1\"]\n\n1. d4 d5 2. c4 0-1\n\n",  // a move and a brace in a tag
@@ -178,19 +203,14 @@ TEST(AnnotatedReading, AReadingFromTheMovesFindsTheWholeGame) {
   std::string message;
   ASSERT_TRUE(LoadGames(path, message)) << message;
   ASSERT_EQ(Games().count, static_cast<int>(games.size()));
-  // Those whose first move begins the line after the tags pass the tags over.
+  // Those whose first move begins the line after the tags are cut from it.
   for (int g : {1, 2, 5, 6}) EXPECT_GT(GameAt(g).movesAt, 0u) << g;
   GameSource source;
-  GameEntry whole, fromMoves;
+  GameEntry whole;
   LeftOutCause cause;
   for (int g = 1; g <= Games().count; ++g) {
     ASSERT_TRUE(ReadGameView(GameAt(g), source, whole, cause)) << g;
-    ASSERT_TRUE(ReadGameMoves(GameAt(g), source, fromMoves, cause)) << g;
-    EXPECT_EQ(std::string_view(fromMoves.text).substr(fromMoves.moveStart),
-              std::string_view(whole.text).substr(whole.moveStart))
-        << g;
-    EXPECT_EQ(fromMoves.moveLength, whole.moveLength) << g;
-    EXPECT_EQ(MovesOf(fromMoves, 40), MovesOf(whole, 40)) << g;
+    EXPECT_EQ(CutMovesRead(g, 40, cause), MovesOf(whole, 40)) << g;
   }
   FreeGames();
   Limits() = kDefaultLimits;

@@ -5,12 +5,14 @@
 // the stored number in the default mode), its result, then the moves played
 // without check, mate and annotation signs, castling written with O; or
 // "left out:" and the cause. The console's own text goes to standard error.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "games/annotation_removal.h"
+#include "games/cut_moves.h"
 #include "games/game_store.h"
 #include "run/console_window.h"
 #include "run/prompt_helpers.h"
@@ -53,13 +55,13 @@ int main(int argc, char** argv) {
   if (large) Limits() = kLargeLimits;
   Settings().runOption = large ? OptionNormal : OptionRemoveAnnotations;
   Games().removeAnnotations = true;
+  const auto plies = static_cast<int16_t>(std::atoi(argv[3]));
   std::string message;
   if (!LoadGames(argv[2], message)) {
     std::cerr << message << '\n';
     return 1;
   }
   if (!large) RemoveAnnotations();
-  const auto plies = static_cast<int16_t>(std::atoi(argv[3]));
   ReplayWork work;
   OwnReplay own;
   GameReplay& out = own.For(plies);
@@ -68,13 +70,16 @@ int main(int argc, char** argv) {
     const int32_t number = large ? game->fileNumber : g;
     if (large) {
       LeftOutCause cause;
-      if (!ReadGameView(*game, work.source, work.game, cause)) {
+      const int16_t extracted = CutMovesOf(Games().moves, g, work.cells, cause);
+      if (extracted < 0) {
         std::cout << number << " left out: " << LeftOutCauseText(cause) << '\n';
         continue;
       }
-      game = &work.game;
+      // Large mode replays the moves the load cut, as a run does.
+      ReplayMoves(work, game->result, std::min(extracted, plies), out);
+    } else {
+      ReplayGame(work, *game, plies, out);
     }
-    ReplayGame(work, *game, plies, out);
     std::cout << number << ' ' << ResultText(game->result);
     for (const ReplayPly& ply : out.Plies().subspan(1)) std::cout << ' ' << Plain(TextOf(ply.move));
     if (!out.fault.empty()) std::cout << " left out: " << out.fault;

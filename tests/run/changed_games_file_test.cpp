@@ -1,6 +1,6 @@
-// Large mode reads its games from the mapped file again at the replay: a
-// file cut short or rewritten since it was loaded ends the run with the
-// change (exit 1), and the run never dies of reading it.
+// Large mode keeps its games as views of the mapped file: a file cut short
+// or rewritten since it was loaded ends the run with the change once the
+// replay is done (exit 1), and the run never dies of reading it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -56,6 +56,8 @@ protected:
   template <class Change>
   std::string ReplayAfter(const Change& change, int& exitCode) {
     ConsoleCapture console;
+    State() = RunState{};
+    Counts() = TreeCounts{};
     std::string message;
     EXPECT_TRUE(LoadGames(path_.string(), message)) << message;
     change();
