@@ -24,6 +24,19 @@ public:
     leftOut_ = LeftOut(text, start);
     size_ = static_cast<int>(text.size() - start) - leftOut_;
   }
+  // Writes the half-move of characters [from, to) as read, all of them made
+  // ready, into move: its first MoveTextMax characters, read as one word.
+  void WriteMove(int from, int to, MoveText& move) const {
+    const int length = std::min(to - from, MoveTextMax);
+    uint64_t chars = 0;
+    std::memcpy(&chars, ready_.data() + from, sizeof chars);
+    if (length < MoveTextMax) {
+      const int shift = 8 * length;
+      chars &= std::endian::native == std::endian::little ? (uint64_t{1} << shift) - 1 : ~(~uint64_t{0} >> shift);
+    }
+    move.length = static_cast<uint8_t>(length);
+    std::memcpy(move.chars, &chars, sizeof move.chars);
+  }
   // The number of line ends left out, and the length of the text as read.
   int LeftOutCount() const { return leftOut_; }
   int Size() const { return size_; }
@@ -41,16 +54,27 @@ private:
   void Extend(int i) {
     constexpr int kStretch = 64;
     const int until = std::min(size_, std::max(i + 1, readyCount_ + kStretch));
-    ready_.resize(static_cast<std::size_t>(until));
+    // A word can be read from any character made ready.
+    ready_.resize(static_cast<std::size_t>(until) + MoveTextMax);
     char* out = ready_.data();
     const char* in = text_.data() + next_;
     char last = lastKept_;
     int n = readyCount_;
+    // Copied a line at a time: a line end is the only character that is not
+    // copied as it stands.
     while (n < until) {
-      const char c = *in++;
-      if (c == '\r' && last == '.') continue;
-      last = c;
-      out[n++] = c == '\r' ? ' ' : c;
+      const auto wanted = static_cast<std::size_t>(until - n);
+      const char* lineEnd = static_cast<const char*>(std::memchr(in, '\r', wanted));
+      const std::size_t run = lineEnd == nullptr ? wanted : static_cast<std::size_t>(lineEnd - in);
+      std::memcpy(out + n, in, run);
+      if (run > 0) last = in[run - 1];
+      in += run;
+      n += static_cast<int>(run);
+      if (lineEnd == nullptr) break;
+      ++in;
+      if (last == '.') continue;
+      last = '\r';
+      out[n++] = ' ';
     }
     next_ = static_cast<std::size_t>(in - text_.data());
     lastKept_ = last;
@@ -85,35 +109,6 @@ bool MoveNumberFollows(SectionText& g, int i, int end) {
   return k == end || g.At(k) == '.' || g.At(k) == ' ';
 }
 
-enum class Expect { MoveNumber, WhiteMove, BlackMove };
-
-// The half-move being cut, its characters gathered in one word as they come
-// and written out whole, so that no character is stored twice.
-class Token {
-public:
-  void Add(char c) {
-    if (length_ == MoveTextMax) return;
-    const int shift = std::endian::native == std::endian::little ? 8 * length_ : 8 * (MoveTextMax - 1 - length_);
-    chars_ |= uint64_t{static_cast<uint8_t>(c)} << shift;
-    ++length_;
-  }
-  void Clear() {
-    chars_ = 0;
-    length_ = 0;
-  }
-  MoveText Text() const {
-    MoveText move;
-    move.length = static_cast<uint8_t>(length_);
-    std::memcpy(move.chars, &chars_, sizeof move.chars);
-    return move;
-  }
-
-private:
-  static_assert(sizeof(uint64_t) == MoveTextMax);
-  uint64_t chars_ = 0;
-  int length_ = 0;
-};
-
 }  // namespace
 
 MoveText MakeMoveText(std::string_view text) {
@@ -138,33 +133,26 @@ int16_t ExtractMoves(int16_t limit, const GameEntry& game, MoveCells& into) {
   const int end = std::min(game.moveLength - work.LeftOutCount(), work.Size());
 
   int16_t n = 0;
-  Expect state = Expect::MoveNumber;
-  Token token;
+  // A move number stands before White's first move, and may stand after
+  // each of Black's: it runs to its dot or a blank.
+  bool number = true;
+  bool black = false;  // the next move is Black's
   for (int i = 0; i <= end; ++i) {
-    char c = work.At(i);
-    if (state == Expect::MoveNumber) {
-      if (c == ' ' || c == '.') {
-        token.Clear();
-        state = Expect::WhiteMove;
-      }
+    if (number) {
+      while (i <= end && work.At(i) != ' ' && work.At(i) != '.') ++i;
+      number = false;
       continue;
     }
-    if (c != ' ' && i != end) {
-      token.Add(c);
-      continue;
-    }
-    into.cells[n++] = token.Text();
+    const int from = i;
+    while (i != end && work.At(i) != ' ') ++i;
+    work.WriteMove(from, i, into.cells[n++]);
     if (n == inForce || i == end) break;
-    token.Clear();
     // A run of separators after a move counts as one: removing a comment that
     // began a line leaves a line end and a blank together.
     while (i < end && work.At(i + 1) == ' ') ++i;
     if (i == end) break;  // nothing but separators up to the result
-    if (state == Expect::WhiteMove) {
-      state = Expect::BlackMove;
-    } else {
-      state = MoveNumberFollows(work, i, end) ? Expect::MoveNumber : Expect::WhiteMove;
-    }
+    number = black && MoveNumberFollows(work, i, end);
+    black = !black;
   }
   return n;
 }
