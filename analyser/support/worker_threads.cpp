@@ -126,21 +126,21 @@ void WakeSleepers(std::atomic<T>& value, const std::atomic<int>& sleepers, bool 
 // Threads that wait for the parts of the next call: starting a dozen
 // threads for each short pass costs more than the pass on a busy machine.
 // A call is announced in one word, its number and how many parts it has,
-// so that a thread reads both at once.
+// so that a thread reads both at once. Its parts are claimed one at a time
+// by the caller and by the waiting threads that are on a core: a thread
+// the system has not run since the call began claims none, and the call
+// does not wait for it.
 class PartThreads {
  public:
   // Runs the call on the waiting threads unless they run another one.
   bool TryRun(int parts, const std::function<void(int)>& body) {
     // A call from a part of the one being run, or from another thread
     // meanwhile, finds them busy.
-    if (busy_.exchange(true, std::memory_order_acquire)) return false;
+    if (parts > kMostParts || busy_.exchange(true, std::memory_order_acquire)) return false;
     const uint64_t call = (announced_.load(std::memory_order_relaxed) >> kPartBits) + 1;
     while (static_cast<int>(threads_.size()) < std::min(parts, kMostParts) - 1) {
-      const int part = static_cast<int>(threads_.size()) + 1;
       std::thread thread;
-      if (!TryStartThread(thread, [this, part, seen = announced_.load(std::memory_order_relaxed)] {
-            Wait(part, seen);
-          })) {
+      if (!TryStartThread(thread, [this, seen = announced_.load(std::memory_order_relaxed)] { Wait(seen); })) {
         break;
       }
       threads_.push_back(std::move(thread));
@@ -149,14 +149,15 @@ class PartThreads {
     PartErrors errors;
     body_ = &body;
     errors_ = &errors;
-    pending_.store(onThreads, std::memory_order_relaxed);
+    done_.store(0, std::memory_order_relaxed);
+    claims_.store(Claims(call, parts, 0), std::memory_order_release);
     announced_.store(call << kPartBits | static_cast<uint64_t>(onThreads + 1), std::memory_order_seq_cst);
     WakeSleepers(announced_, sleepingWorkers_, true);
-    // Part 0 here, and so the parts no thread could be started for.
-    errors.Run(body, 0);
-    for (int part = onThreads + 1; part < parts; ++part) errors.Run(body, part);
-    for (int left = pending_.load(std::memory_order_acquire); left != 0;) {
-      left = AwaitChange(pending_, left, sleepingCaller_);
+    // The caller claims parts too, and so runs those no thread could be
+    // started for.
+    RunClaimed(call);
+    for (int done = done_.load(std::memory_order_acquire); done != parts;) {
+      done = AwaitChange(done_, done, sleepingCaller_);
     }
     busy_.store(false, std::memory_order_release);
     errors.Rethrow();
@@ -167,22 +168,43 @@ class PartThreads {
   static constexpr int kPartBits = 16;
   static constexpr int kMostParts = (1 << kPartBits) - 1;
 
-  void Wait(int part, uint64_t seen) {
+  // The parts of a call claimed so far, with the call's number and parts,
+  // in one word: a claim is made on the call it was read for, or not at all.
+  static uint64_t Claims(uint64_t call, int parts, int claimed) {
+    return (call & 0xffffffff) << 32 | static_cast<uint64_t>(parts) << kPartBits | static_cast<uint64_t>(claimed);
+  }
+
+  // Claims and runs parts of the call until none is left, or another call
+  // has begun. A part claimed keeps the call going: its body and errors
+  // are the call's until it is done.
+  void RunClaimed(uint64_t call) {
+    uint64_t claims = claims_.load(std::memory_order_acquire);
+    for (;;) {
+      const auto parts = static_cast<int>(claims >> kPartBits & kMostParts);
+      const auto claimed = static_cast<int>(claims & kMostParts);
+      if (claims >> 32 != (call & 0xffffffff) || claimed >= parts) return;
+      if (!claims_.compare_exchange_weak(claims, claims + 1, std::memory_order_acq_rel)) continue;
+      errors_->Run(*body_, claimed);
+      if (done_.fetch_add(1, std::memory_order_seq_cst) + 1 == parts) WakeSleepers(done_, sleepingCaller_, false);
+      claims = claims_.load(std::memory_order_acquire);
+    }
+  }
+
+  void Wait(uint64_t seen) {
     for (;;) {
       seen = AwaitChange(announced_, seen, sleepingWorkers_);
-      if (part >= static_cast<int>(seen & kMostParts)) continue;
-      errors_->Run(*body_, part);
-      if (pending_.fetch_sub(1, std::memory_order_seq_cst) == 1) WakeSleepers(pending_, sleepingCaller_, false);
+      RunClaimed(seen >> kPartBits);
     }
   }
 
   std::atomic<bool> busy_{false};  // set while a call runs
   std::vector<std::thread> threads_;
-  // The number of the last call and its parts; its body and errors.
+  // The number of the last call and its parts; its body, errors and claims.
   std::atomic<uint64_t> announced_{0};
   const std::function<void(int)>* body_ = nullptr;
   PartErrors* errors_ = nullptr;
-  std::atomic<int> pending_{0};  // parts on threads not done
+  std::atomic<uint64_t> claims_{0};
+  std::atomic<int> done_{0};  // parts of the call done
   std::atomic<int> sleepingWorkers_{0};
   std::atomic<int> sleepingCaller_{0};
 };

@@ -44,16 +44,17 @@ class SideTask {
   std::exception_ptr error_;
 };
 
-// Runs body(part) for parts 0..parts-1 at once, part 0 on the calling
-// thread and each other one on a thread kept waiting from one call to the
-// next; a call made while those threads run another one starts threads of
-// its own. The parts no thread can be started for run on the calling thread
-// after part 0. The first exception of any part reaches the caller once
-// every part is done.
+// Runs body(part) once for each of parts 0..parts-1, at once: the calling
+// thread and threads kept waiting from one call to the next (parts - 1 of
+// them, where they can be started) each take the next part left until none
+// is, so that a part runs on whichever of them is on a core, and a call does
+// not wait for a kept thread the system has not run since it began. A call
+// made while those threads run another one starts threads of its own. The
+// first exception of any part reaches the caller once every part is done.
 void RunParts(int parts, const std::function<void(int)>& body);
 
-// Runs body(part) for parts 0..parts-1, each on a thread of its own (part 0
-// on the calling one) where threads can be started.
+// Runs body(part) for parts 0..parts-1 on the calling thread and threads
+// of their own where they can be started (RunParts).
 template <class Body>
 void OnParts(int parts, const Body& body) {
   if (parts <= 1) {

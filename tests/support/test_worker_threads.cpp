@@ -13,20 +13,28 @@
 
 namespace {
 
-// Each part once, each on a thread of its own, for parts below, at and
-// above the number of threads kept from the calls before.
-TEST(OnParts, EveryPartOnceOnItsOwnThread) {
+// Each part once, for parts below, at and above the number of threads kept
+// from the calls before: parts that wait for one another all begin, on the
+// caller and threads kept from call to call, no more of them than the
+// parts of the largest call.
+TEST(OnParts, EveryPartOnceOnTheCallerOrAKeptThread) {
+  std::set<std::thread::id> all;
   for (int parts : {1, 2, 7, 3, 12, 12}) {
     std::vector<int> runs(parts, 0);
     std::vector<std::thread::id> ids(parts);
+    std::atomic<int> begun{0};
     OnParts(parts, [&](int k) {
       ++runs[k];
       ids[k] = std::this_thread::get_id();
+      ++begun;
+      while (begun < parts) std::this_thread::yield();
     });
     EXPECT_EQ(runs, std::vector<int>(parts, 1)) << parts;
     EXPECT_EQ(std::set<std::thread::id>(ids.begin(), ids.end()).size(), static_cast<std::size_t>(parts)) << parts;
-    EXPECT_EQ(ids[0], std::this_thread::get_id());
+    all.insert(ids.begin(), ids.end());
   }
+  all.insert(std::this_thread::get_id());
+  EXPECT_LE(all.size(), 12u);
 }
 
 // Calls one right after the other, of more and fewer parts in turn, some
