@@ -16,6 +16,9 @@ export XDG_CONFIG_HOME=$work VELLIX_CONSOLE=1
 unset DISPLAY
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; exec 3>&-; rm -rf "$work"' EXIT
+# A run that has ended leaves the commands written to it unread: the write
+# fails, and the checks of its exit and output below tell the case.
+trap '' PIPE
 cd "$work" || exit 1
 
 cp "$data/WorldChamp1886.pgn" wc.pgn
@@ -57,12 +60,12 @@ expect_end() {
   exec 3> in
   await " White 1." || { echo "$case: the browser did not come"; cat out; status=1; return; }
   if [ -n "$before" ]; then
-    printf '%s\n' "$before" >&3
+    printf '%s\n' "$before" >&3 2>/dev/null
     await "$shown" || { echo "$case: the commands before the change did not end"; cat out; status=1; return; }
   fi
   sleep 0.02  # a time of writing the run can tell from the one it opened
   eval "$change"
-  printf '%s\nq\n' "$after" >&3
+  printf '%s\nq\n' "$after" >&3 2>/dev/null
   exec 3>&-
   wait "$pid"
   code=$?
