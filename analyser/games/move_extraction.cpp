@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "games/move_text.h"
+#include "support/byte_words.h"
 #include "support/error_reports.h"
 #include "support/text_utils.h"
 
@@ -28,12 +28,7 @@ public:
   // ready, into move: its first MoveTextMax characters, read as one word.
   void WriteMove(int from, int to, MoveText& move) const {
     const int length = std::min(to - from, MoveTextMax);
-    uint64_t chars = 0;
-    std::memcpy(&chars, ready_.data() + from, sizeof chars);
-    if (length < MoveTextMax) {
-      const int shift = 8 * length;
-      chars &= std::endian::native == std::endian::little ? (uint64_t{1} << shift) - 1 : ~(~uint64_t{0} >> shift);
-    }
+    const uint64_t chars = FirstBytes(LoadWord(ready_.data() + from), length);
     move.length = static_cast<uint8_t>(length);
     std::memcpy(move.chars, &chars, sizeof move.chars);
   }

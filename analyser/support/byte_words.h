@@ -2,6 +2,7 @@
 // Tests on eight bytes at a time, for the scans that look at every byte of
 // a games file: a word that holds none of the bytes looked for is passed
 // over at once. The tests say whether a word holds such a byte, not where.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,14 @@ inline uint64_t LoadWord(const char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
+}
+
+// The word with its first n bytes in memory order kept and the others
+// zero, for n from 0 to 8: what copying those bytes into a zero word gives.
+inline uint64_t FirstBytes(uint64_t word, int n) {
+  if (n >= 8) return word;
+  const int shift = 8 * n;
+  return word & (std::endian::native == std::endian::little ? (uint64_t{1} << shift) - 1 : ~(~uint64_t{0} >> shift));
 }
 
 // c in every byte of a word.

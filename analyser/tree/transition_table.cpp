@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "support/byte_words.h"
 #include "tree/hash_cells.h"
 #include "tree/parallel_ranges.h"
 #include "tree/tree_counts.h"
@@ -115,9 +116,8 @@ namespace {
 PairSet& PairIndex(TransitionTable& table, uint64_t key) { return table.pairs[PairShardOf(table, key)].index; }
 
 uint64_t TextKey(const MoveText& text) {
-  uint64_t chars = 0;
-  std::memcpy(&chars, text.chars, std::min<std::size_t>(text.length, sizeof chars));
-  return chars ^ static_cast<uint64_t>(text.length) << 56;
+  static_assert(sizeof text.chars == sizeof(uint64_t));
+  return FirstBytes(LoadWord(text.chars), text.length) ^ static_cast<uint64_t>(text.length) << 56;
 }
 
 }  // namespace
