@@ -513,8 +513,10 @@ std::vector<GamesRead> ReadEachStretch(const GameSource& source, const std::vect
     read[k].keepsGames = keepGames;
     read[k].cut.plies = cutPlies;
     // A game's moves are cut shorter than its text: the stretch's room
-    // holds them all, and costs only the pages they are written to.
-    if (cutPlies > 0) read[k].cut.parts.emplace_back().reserve(cuts[k + 1] - cuts[k] + 1);
+    // holds them all, and costs only the pages they are written to; a
+    // file read in one stretch grows its room as it goes.
+    constexpr std::size_t kMostCutRoom = std::size_t{64} << 20;
+    if (cutPlies > 0) read[k].cut.parts.emplace_back().reserve(std::min(cuts[k + 1] - cuts[k] + 1, kMostCutRoom));
     GameSource part;
     part.bytes = source.bytes;
     part.blockPos = cuts[k];

@@ -16,7 +16,6 @@
 #include "run/run_state.h"
 #include "run/command_line.h"
 #include "support/mapped_blocks.h"
-#include "support/mapped_file.h"
 #include "support/worker_threads.h"
 #include "tree/batch_merge.h"
 #include "tree/cycle_detection.h"
