@@ -3,8 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <mutex>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -13,12 +14,18 @@ struct KeptBlock {
   std::size_t bytes;
 };
 
+// Blocks of at least kMappedBlock bytes, up to kKeptBytes of them: a list
+// that never allocates, since a block is given back by destructors, also
+// while a refusal of memory unwinds the run.
+constexpr std::size_t kMostKeptBlocks = kKeptBytes / MappedBlockAllocator<char>::kMappedBlock + 1;
+
 // Made once and never taken down: a run may end while another thread
 // gives blocks back.
 struct KeptBlocks {
   std::mutex keeping;
-  std::vector<KeptBlock> blocks;  // under keeping
-  std::size_t bytes = 0;          // under keeping
+  std::array<KeptBlock, kMostKeptBlocks> blocks;  // the first count, under keeping
+  std::size_t count = 0;
+  std::size_t bytes = 0;  // under keeping
 };
 
 KeptBlocks& Kept() {
@@ -37,27 +44,36 @@ void* MapFresh(std::size_t bytes) {
   return p;
 }
 
+// Keeps the block if the list has room for it; false where it has none.
+bool Keep(KeptBlocks& kept, KeptBlock block) {
+  if (kept.count == kept.blocks.size()) return false;
+  kept.blocks[kept.count++] = block;
+  kept.bytes += block.bytes;
+  return true;
+}
+
 // Takes the kept block for bytes off the list into block: the smallest that
 // holds them, else the largest, which the caller grows; false where none is
 // kept.
 bool TakeKept(std::size_t bytes, KeptBlock& block) {
-  auto& [keeping, kept, keptBytes] = Kept();
-  const std::lock_guard<std::mutex> hold(keeping);
-  if (kept.empty()) return false;
-  std::size_t best = kept.size();
+  KeptBlocks& kept = Kept();
+  const std::lock_guard<std::mutex> hold(kept.keeping);
+  if (kept.count == 0) return false;
+  std::size_t best = kept.count;
   std::size_t largest = 0;
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    if (kept[k].bytes >= bytes && (best == kept.size() || kept[k].bytes < kept[best].bytes)) best = k;
-    if (kept[k].bytes > kept[largest].bytes) largest = k;
+  for (std::size_t k = 0; k < kept.count; ++k) {
+    const std::size_t held = kept.blocks[k].bytes;
+    if (held >= bytes && (best == kept.count || held < kept.blocks[best].bytes)) best = k;
+    if (held > kept.blocks[largest].bytes) largest = k;
   }
-  const std::size_t taken = best < kept.size() ? best : largest;
-  block = kept[taken];
-  kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(taken));
-  keptBytes -= block.bytes;
-  // What the request leaves of a larger block stays kept.
+  const std::size_t taken = best < kept.count ? best : largest;
+  block = kept.blocks[taken];
+  kept.blocks[taken] = kept.blocks[--kept.count];
+  kept.bytes -= block.bytes;
+  // What the request leaves of a larger block stays kept: the list has room
+  // for it, the taken block's.
   if (block.bytes > bytes) {
-    kept.push_back({block.at + bytes, block.bytes - bytes});
-    keptBytes += block.bytes - bytes;
+    Keep(kept, {block.at + bytes, block.bytes - bytes});
     block.bytes = bytes;
   }
   return true;
@@ -80,31 +96,29 @@ void* TakeMappedBlock(std::size_t bytes) {
 void GiveMappedBlock(void* p, std::size_t bytes) {
   bytes = WholePages(bytes);
   {
-    auto& [keeping, kept, keptBytes] = Kept();
-    const std::lock_guard<std::mutex> hold(keeping);
-    if (keptBytes + bytes <= kKeptBytes) {
-      kept.push_back({static_cast<char*>(p), bytes});
-      keptBytes += bytes;
-      return;
-    }
+    KeptBlocks& kept = Kept();
+    const std::lock_guard<std::mutex> hold(kept.keeping);
+    if (kept.bytes + bytes <= kKeptBytes && Keep(kept, {static_cast<char*>(p), bytes})) return;
   }
   munmap(p, bytes);
 }
 
 void ReleaseKeptBlocks() {
-  std::vector<KeptBlock> blocks;
+  std::array<KeptBlock, kMostKeptBlocks> blocks;
+  std::size_t count = 0;
   {
-    auto& [keeping, kept, keptBytes] = Kept();
-    const std::lock_guard<std::mutex> hold(keeping);
-    blocks.swap(kept);
-    keptBytes = 0;
+    KeptBlocks& kept = Kept();
+    const std::lock_guard<std::mutex> hold(kept.keeping);
+    blocks = kept.blocks;
+    count = std::exchange(kept.count, 0);
+    kept.bytes = 0;
   }
   // Unmapping a block with its pages holds the memory map's write lock
   // while they are cleared, and every other thread's page faults and
   // mappings wait: the pages are given back first, under the read lock.
-  for (const KeptBlock& block : blocks) {
-    madvise(block.at, block.bytes, MADV_DONTNEED);
-    munmap(block.at, block.bytes);
+  for (std::size_t k = 0; k < count; ++k) {
+    madvise(blocks[k].at, blocks[k].bytes, MADV_DONTNEED);
+    munmap(blocks[k].at, blocks[k].bytes);
   }
 }
 
