@@ -14,9 +14,10 @@ struct KeptBlock {
   std::size_t bytes;
 };
 
-// Blocks of at least kMappedBlock bytes, up to kKeptBytes of them: a list
-// that never allocates, since a block is given back by destructors, also
-// while a refusal of memory unwinds the run.
+// Room for the blocks given back, kMappedBlock bytes or more each, in
+// kKeptBytes (a larger one taken leaves what it does not need in its own
+// place): a list that never allocates, since a block is given back by
+// destructors, also while a refusal of memory unwinds the run.
 constexpr std::size_t kMostKeptBlocks = kKeptBytes / MappedBlockAllocator<char>::kMappedBlock + 1;
 
 // Made once and never taken down: a run may end while another thread

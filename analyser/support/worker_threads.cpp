@@ -125,8 +125,7 @@ void WakeSleepers(std::atomic<T>& value, const std::atomic<int>& sleepers, bool 
 
 // Threads that wait for the parts of the next call: starting a dozen
 // threads for each short pass costs more than the pass on a busy machine.
-// A call is announced in one word, its number and how many parts it has,
-// so that a thread reads both at once. Its parts are claimed one at a time
+// A call is announced by its number. Its parts are claimed one at a time
 // by the caller and by the waiting threads that are on a core: a thread
 // the system has not run since the call began claims none, and the call
 // does not wait for it.
@@ -137,21 +136,20 @@ class PartThreads {
     // A call from a part of the one being run, or from another thread
     // meanwhile, finds them busy.
     if (parts > kMostParts || busy_.exchange(true, std::memory_order_acquire)) return false;
-    const uint64_t call = (announced_.load(std::memory_order_relaxed) >> kPartBits) + 1;
-    while (static_cast<int>(threads_.size()) < std::min(parts, kMostParts) - 1) {
+    const uint64_t call = announced_.load(std::memory_order_relaxed) + 1;
+    while (static_cast<int>(threads_.size()) < parts - 1) {
       std::thread thread;
       if (!TryStartThread(thread, [this, seen = announced_.load(std::memory_order_relaxed)] { Wait(seen); })) {
         break;
       }
       threads_.push_back(std::move(thread));
     }
-    const int onThreads = std::min(parts - 1, static_cast<int>(threads_.size()));
     PartErrors errors;
     body_ = &body;
     errors_ = &errors;
     done_.store(0, std::memory_order_relaxed);
     claims_.store(Claims(call, parts, 0), std::memory_order_release);
-    announced_.store(call << kPartBits | static_cast<uint64_t>(onThreads + 1), std::memory_order_seq_cst);
+    announced_.store(call, std::memory_order_seq_cst);
     WakeSleepers(announced_, sleepingWorkers_, true);
     // The caller claims parts too, and so runs those no thread could be
     // started for.
@@ -193,13 +191,13 @@ class PartThreads {
   void Wait(uint64_t seen) {
     for (;;) {
       seen = AwaitChange(announced_, seen, sleepingWorkers_);
-      RunClaimed(seen >> kPartBits);
+      RunClaimed(seen);
     }
   }
 
   std::atomic<bool> busy_{false};  // set while a call runs
   std::vector<std::thread> threads_;
-  // The number of the last call and its parts; its body, errors and claims.
+  // The number of the last call; its body, errors and claims.
   std::atomic<uint64_t> announced_{0};
   const std::function<void(int)>* body_ = nullptr;
   PartErrors* errors_ = nullptr;
