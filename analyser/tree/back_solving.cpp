@@ -102,23 +102,31 @@ void SettleInWalkOrder(int32_t lowest, int32_t highest, bool downwards, const Re
   });
 }
 
+// An entry that another thread settles by writing it once, not 0: its
+// value, 0 while it is not settled, or once it is when wait is set.
+template <class T>
+T SettledValue(T& entry, bool wait) {
+  std::atomic_ref<T> value(entry);
+  T now = value.load(std::memory_order_acquire);
+  while (wait && now == 0) {
+    std::this_thread::yield();
+    now = value.load(std::memory_order_acquire);
+  }
+  return now;
+}
+
+template <class T>
+void Settle(T& entry, T value) {
+  std::atomic_ref<T>(entry).store(value, std::memory_order_release);
+}
+
 // Marks of the positions settled, for other threads to wait for.
 class SettledMarks {
  public:
   explicit SettledMarks(std::size_t entries) : marks_(FilledTable<uint8_t>(entries, 0)) {}
-  void Mark(int32_t k) { std::atomic_ref<uint8_t>(marks_[k]).store(1, std::memory_order_release); }
-  bool Marked(int32_t k) { return std::atomic_ref<uint8_t>(marks_[k]).load(std::memory_order_acquire) != 0; }
+  void Mark(int32_t k) { Settle<uint8_t>(marks_[k], 1); }
   // Marked, or once marked when wait is set.
-  bool Settled(int32_t k, bool wait) {
-    if (Marked(k)) return true;
-    if (!wait) return false;
-    AwaitMark(k);
-    return true;
-  }
-  void AwaitMark(int32_t k) {
-    std::atomic_ref<uint8_t> mark(marks_[k]);
-    while (mark.load(std::memory_order_acquire) == 0) std::this_thread::yield();
-  }
+  bool Settled(int32_t k, bool wait) { return SettledValue(marks_[k], wait) != 0; }
 
  private:
   ParallelTable<uint8_t> marks_;
@@ -183,11 +191,15 @@ ParallelTable<uint8_t> SettleDepths(PositionTable& positions, const TransitionTa
   auto& index = positions.index;
   const auto entries = byOrder.size();
   const auto highest = static_cast<int32_t>(entries - 1);
-  // The highest order number of the positions leading to k; 0 where none does.
-  ParallelTable<int32_t> bestFrom = FilledTable<int32_t>(entries, 0);
+  // The walk goes by order numbers, so that the entries of each position
+  // lie in the order it takes them: the order number of the position
+  // leading to it with the highest one (its leader; 0 where none leads to
+  // it), and its depth.
+  ParallelTable<int32_t> leaderOf = FilledTable<int32_t>(entries, 0);
+  ParallelTable<int32_t> depthOf = FilledTable<int32_t>(entries, 0);
   // The many moves into the end marker, the last position, are taken on
   // each thread on its own and only their highest is written.
-  const auto raiseBest = [&](int32_t k, int32_t order) { RaiseTo(bestFrom[k], order); };
+  const int32_t endOrder = index[highest].order;
   ForEachRange(1, int64_t{count} + 1, [&](int64_t first, int64_t last) {
     int32_t intoEnd = 0;
     for (int64_t t = first; t < last; ++t) {
@@ -195,25 +207,27 @@ ParallelTable<uint8_t> SettleDepths(PositionTable& positions, const TransitionTa
       if (tr.to == highest) {
         intoEnd = std::max(intoEnd, tr.fromOrder);
       } else {
-        raiseBest(tr.to, tr.fromOrder);
+        RaiseTo(leaderOf[tr.toOrder], tr.fromOrder);
       }
     }
-    raiseBest(highest, intoEnd);
+    RaiseTo(leaderOf[endOrder], intoEnd);
   });
-  const auto leader = [&](int32_t k) { return byOrder[bestFrom[k]]; };
-
-  SettledMarks depthsSettled(entries);
+  // A depth is 0 until it is settled, and 1 at least: a position that
+  // nothing leads to keeps its order number.
   SettleInWalkOrder(
       1, highest, false,
-      [&](int32_t o, bool wait) { return bestFrom[byOrder[o]] == 0 || depthsSettled.Settled(leader(byOrder[o]), wait); },
+      [&](int32_t o, bool wait) { return leaderOf[o] == 0 || SettledValue(depthOf[leaderOf[o]], wait) != 0; },
       [&](int32_t o) {
-        const int32_t k = byOrder[o];
-        if (bestFrom[k] != 0) index[k].order = index[leader(k)].order + 1;
-        depthsSettled.Mark(k);
+        const int32_t leader = leaderOf[o];
+        Settle(depthOf[o], leader == 0 ? o : SettledValue(depthOf[leader], false) + 1);
       });
   ParallelTable<uint8_t> ledTo(entries);
-  ForEachRange(0, static_cast<int64_t>(entries), [&](int64_t first, int64_t last) {
-    for (int64_t k = first; k < last; ++k) ledTo[k] = bestFrom[k] != 0 ? 1 : 0;
+  ledTo[0] = 0;
+  ForEachRange(1, int64_t{highest} + 1, [&](int64_t first, int64_t last) {
+    for (int64_t o = first; o < last; ++o) {
+      index[byOrder[o]].order = depthOf[o];
+      ledTo[byOrder[o]] = leaderOf[o] != 0 ? 1 : 0;
+    }
   });
   return ledTo;
 }
