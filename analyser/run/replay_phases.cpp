@@ -16,6 +16,7 @@
 #include "run/run_state.h"
 #include "run/command_line.h"
 #include "support/mapped_blocks.h"
+#include "support/memory_requests.h"
 #include "support/worker_threads.h"
 #include "tree/batch_merge.h"
 #include "tree/cycle_detection.h"
@@ -267,6 +268,10 @@ void PrintSummary() {
 }
 
 void AnalyseTree() {
+  // What the heap holds free, the look-up indexes of the replay among it,
+  // goes back to the system beside the analysis, whose tables are blocks
+  // mapped on their own: it takes tens of milliseconds on one thread.
+  SideTask returning(ReturnFreedMemory);
   CycleState& cycles = Cycles();
   DetectCycles(cycles, Positions(), Transitions(), Counts().transitions);
   ReportAnalysis();

@@ -1,7 +1,6 @@
 #include "tree/tree_building.h"
 
 #include "games/game_store.h"
-#include "support/memory_requests.h"
 #include "support/worker_threads.h"
 #include "tree/game_replay.h"
 #include "tree/position_table.h"
@@ -24,8 +23,7 @@ std::string FinishTables() {
   // transitions are in. Freeing an index takes tens of milliseconds, most
   // of it on few threads: the position index goes beside the end
   // transitions, and so does the pair index of sharded tables, whose end
-  // transitions do without it; the other is freed once they are in. What
-  // the heap holds free goes back to the system beside the sort.
+  // transitions do without it; the other is freed once they are in.
   const bool sharded = Transitions().limits.mergeShards > 1;
   SideTask releasing([sharded] {
     ReleasePositionLookUp(Positions());
@@ -36,9 +34,7 @@ std::string FinishTables() {
   releasing.Join();
   if (fault != TransitionFault::None) return TransitionFaultText(fault);
   if (!sharded) ReleasePairLookUp(Transitions());
-  SideTask returning(ReturnFreedMemory);
   Transitions().order = SortOrder::ByNumbers;
   SortTransitions(Transitions(), 1, Counts().transitions);
-  returning.Join();
   return "";
 }
