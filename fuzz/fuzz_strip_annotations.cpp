@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Require(replayForm.find_first_of("!?") == std::string::npos, "a sign is left");
 
   GameStore& store = Games();
-  store.entries.assign(1, GameEntry{});
+  store.entries.clear();
+  store.entries.resize(1);
   store.count = 1;
   GameEntry& game = GameAt(1);
   game.text = text;

@@ -464,9 +464,6 @@ GamesRead Join(std::vector<GamesRead>& parts) {
     }
     all.lines += part.lines;
   }
-  // The entries are made on this thread, into pages given on every core.
-  all.entries.reserve(static_cast<std::size_t>(all.count));
-  PopulatePages(all.entries.data(), static_cast<std::size_t>(all.count) * sizeof(GameEntry));
   all.entries.resize(static_cast<std::size_t>(all.count));
   all.cut.plies = parts.front().cut.plies;
   if (all.cut.plies > 0) {

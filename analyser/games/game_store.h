@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "games/game_filters.h"
@@ -70,8 +71,49 @@ struct LeftOutGames {
 void NoteLeftOut(LeftOutGames& games, LeftOutGame game);
 const char* LeftOutCauseText(LeftOutCause cause);
 
-// A million games take tens of megabytes of entries: they are mapped on their own.
-using GameEntries = std::vector<GameEntry, MappedBlockAllocator<GameEntry>>;
+// The entries of the games, in a block of their own once they are many. A
+// million games take a hundred megabytes of entries: a table of that size
+// is made, moved and taken down on every core, not one entry after the
+// other on one, so that the games read in stretches are joined at once.
+class GameEntries {
+ public:
+  GameEntries() = default;
+  GameEntries(GameEntries&& other) noexcept { swap(other); }
+  GameEntries& operator=(GameEntries&& other) noexcept {
+    GameEntries(std::move(other)).swap(*this);
+    return *this;
+  }
+  GameEntries(const GameEntries&) = delete;
+  GameEntries& operator=(const GameEntries&) = delete;
+  ~GameEntries();
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  GameEntry* data() { return entries_; }
+  const GameEntry* data() const { return entries_; }
+  GameEntry& operator[](std::size_t i) { return entries_[i]; }
+  const GameEntry& operator[](std::size_t i) const { return entries_[i]; }
+  GameEntry* begin() { return entries_; }
+  GameEntry* end() { return entries_ + size_; }
+  const GameEntry* begin() const { return entries_; }
+  const GameEntry* end() const { return entries_ + size_; }
+
+  // Room for n entries: those held move along where it has less.
+  void reserve(std::size_t n);
+  // n entries: new ones as a default entry, those past n taken down.
+  void resize(std::size_t n);
+  void clear() { resize(0); }
+  void swap(GameEntries& other) noexcept {
+    std::swap(entries_, other.entries_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+ private:
+  GameEntry* entries_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // A games file as a tree file names it: the views of its games are
 // offsets into it, and hold only while it is as it was.

@@ -10,7 +10,8 @@
 #include <utility>
 
 int WorkerThreads() {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Asked for by every pass: the system is asked once.
+  static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (const char* wanted = std::getenv("QUARNEL_THREADS")) {
     // More threads than a few for each core only cost their stacks.
     const long most = std::min(4L * cores, kMostWorkerThreads);

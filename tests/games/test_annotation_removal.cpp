@@ -91,7 +91,8 @@ TEST(StripAnnotations, LeavesTheTextBeforeTheStartAlone) {
 
 void FillStore(const std::vector<std::string>& texts) {
   GameStore& store = Games();
-  store.entries.assign(MaxGames, GameEntry{});
+  store.entries.clear();
+  store.entries.resize(MaxGames);
   store.count = static_cast<int16_t>(texts.size());
   for (std::size_t g = 0; g < texts.size(); ++g) {
     store.entries[g].text = texts[g];

@@ -85,7 +85,8 @@ protected:
     Settings().minimumGames = 2;
     State() = RunState{};
     Counts() = TreeCounts{};
-    Games().entries.assign(3, GameEntry{});
+    Games().entries.clear();
+    Games().entries.resize(3);
     Games().count = 2;
     GameAt(1).text = "[White \"A\"]\r1.e4 e5 1-0";
     GameAt(2).text = "[White \"B\"]\r1.d4 0-1";
