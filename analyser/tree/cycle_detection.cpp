@@ -273,6 +273,61 @@ ParallelTable<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) 
   return may;
 }
 
+// The transitions between positions from which a repetition may be
+// reached, as the walk below takes them: the positions by their place in
+// nodes (in order of their numbers), and each one's moves, in record order,
+// at [first[n], first[n + 1]) of moves. Few positions may reach a
+// repetition: a graph of them alone lies in a core's cache.
+struct MayRepeatGraph {
+  struct Move {
+    int record;
+    int32_t to;  // place in nodes
+  };
+  std::vector<int32_t> nodes;
+  std::vector<int64_t> first;
+  std::vector<Move> moves;
+};
+
+MayRepeatGraph GraphOfMayRepeat(const TransitionScan& scan, const ParallelTable<uint8_t>& may, int32_t endMarker) {
+  MayRepeatGraph graph;
+  graph.nodes = KeptInOrder<int32_t>(
+      1, endMarker, [&](int64_t v) { return may[v] != 0; }, [](int64_t v) { return static_cast<int32_t>(v); });
+  const auto placeOf = [&](int32_t v) {
+    return static_cast<int32_t>(std::lower_bound(graph.nodes.begin(), graph.nodes.end(), v) - graph.nodes.begin());
+  };
+  // What the walk follows: a move of the position's own, not deleted, to a
+  // position that may reach a repetition.
+  const auto followed = [&](int32_t v, int i) {
+    const int32_t to = scan.records[i].to;
+    return scan.records[i].from == v && to < endMarker && may[to] != 0;
+  };
+  const auto n = static_cast<int64_t>(graph.nodes.size());
+  // Each position's moves are far from the others' in the tables: even a
+  // few thousand positions are taken on every core, a short run at a time.
+  constexpr int64_t kRun = 256;
+  const int64_t runs = (n + kRun - 1) / kRun;
+  const int threads = static_cast<int>(std::clamp<int64_t>(runs, 1, WorkerThreads()));
+  const auto eachNode = [&](const auto& body) {
+    OnItemsInTurn(threads, static_cast<std::size_t>(runs), [&](int, std::size_t r) {
+      const auto lo = static_cast<int64_t>(r) * kRun;
+      for (int64_t k = lo; k < std::min(n, lo + kRun); ++k) body(k, graph.nodes[k]);
+    });
+  };
+  graph.first.assign(static_cast<std::size_t>(n) + 1, 0);
+  eachNode([&](int64_t k, int32_t v) {
+    for (int i = scan.First(v); i < scan.First(v + 1); ++i) graph.first[k + 1] += followed(v, i) ? 1 : 0;
+  });
+  for (int64_t k = 0; k < n; ++k) graph.first[k + 1] += graph.first[k];
+  graph.moves.resize(static_cast<std::size_t>(graph.first[n]));
+  eachNode([&](int64_t k, int32_t v) {
+    int64_t at = graph.first[k];
+    for (int i = scan.First(v); i < scan.First(v + 1); ++i) {
+      if (followed(v, i)) graph.moves[at++] = {i, placeOf(scan.records[i].to)};
+    }
+  });
+  return graph;
+}
+
 // Breaks every repetition at once: a depth-first walk of the transitions
 // from each position in turn deletes each transition that leads back to a
 // position on the walk's path, and lists the path from there as one
@@ -281,43 +336,37 @@ ParallelTable<uint8_t> MayRepeat(const TransitionScan& scan, int32_t endMarker) 
 // nothing there, and the positions it does enter see the same walk. True
 // when it broke any.
 bool BreakEveryRepetition(CycleState& state, const TableLimits& limits, TransitionScan& scan, int32_t endMarker) {
-  const ParallelTable<uint8_t> may = MayRepeat(scan, endMarker);
+  const MayRepeatGraph graph = GraphOfMayRepeat(scan, MayRepeat(scan, endMarker), endMarker);
   bool broke = false;
   enum : uint8_t { Unseen, OnPath, Done };
-  ParallelTable<uint8_t> mark = FilledTable<uint8_t>(static_cast<std::size_t>(endMarker) + 1, Unseen);
+  std::vector<uint8_t> mark(graph.nodes.size(), Unseen);
   struct Step {
-    int32_t node;
-    int next;  // the record to look at next
+    int32_t node;  // place in the graph's nodes
+    int64_t next;  // the move to look at next
   };
   std::vector<Step> path;
-  // Few positions may reach a repetition: the walk starts from those alone.
-  const std::vector<int32_t> roots = KeptInOrder<int32_t>(
-      1, endMarker, [&](int64_t v) { return may[v] != 0; }, [](int64_t v) { return static_cast<int32_t>(v); });
-  for (const int32_t root : roots) {
+  for (int32_t root = 0; root < static_cast<int32_t>(graph.nodes.size()); ++root) {
     if (mark[root] != Unseen) continue;
     mark[root] = OnPath;
-    path.push_back({root, scan.First(root)});
+    path.push_back({root, graph.first[root]});
     while (!path.empty()) {
       Step& step = path.back();
-      const int end = scan.First(step.node + 1);
-      if (step.next >= end) {
+      if (step.next == graph.first[step.node + 1]) {
         mark[step.node] = Done;
         path.pop_back();
         continue;
       }
-      const int i = step.next++;
-      const int32_t to = scan.records[i].to;
-      if (scan.records[i].from != step.node || to >= endMarker || may[to] == 0) continue;
-      if (mark[to] == OnPath) {
+      const MayRepeatGraph::Move move = graph.moves[step.next++];
+      if (mark[move.to] == OnPath) {
         std::size_t from = path.size();
-        while (path[from - 1].node != to) --from;
-        for (std::size_t p = from - 1; p < path.size(); ++p) AddToCycleList(state, limits, path[p].node);
+        while (path[from - 1].node != move.to) --from;
+        for (std::size_t p = from - 1; p < path.size(); ++p) AddToCycleList(state, limits, graph.nodes[path[p].node]);
         AddToCycleList(state, limits, 0);
-        scan.Delete(i);
+        scan.Delete(move.record);
         broke = true;
-      } else if (mark[to] == Unseen) {
-        mark[to] = OnPath;
-        path.push_back({to, scan.First(to)});
+      } else if (mark[move.to] == Unseen) {
+        mark[move.to] = OnPath;
+        path.push_back({move.to, graph.first[move.to]});
       }
     }
   }
