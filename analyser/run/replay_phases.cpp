@@ -268,13 +268,14 @@ void PrintSummary() {
 }
 
 void AnalyseTree() {
-  // What the heap holds free, the look-up indexes of the replay among it,
-  // goes back to the system beside the analysis, whose tables are blocks
-  // mapped on their own: it takes tens of milliseconds on one thread.
-  SideTask returning(ReturnFreedMemory);
   CycleState& cycles = Cycles();
   DetectCycles(cycles, Positions(), Transitions(), Counts().transitions);
   ReportAnalysis();
+  // What the heap holds free, the look-up indexes of the replay among it,
+  // goes back to the system beside the back-solving, whose tables are
+  // blocks mapped on their own: it takes tens of milliseconds on one
+  // thread. (Not beside the cycle handling, which may end the run.)
+  SideTask returning(ReturnFreedMemory);
   BackSolve(Positions(), Transitions(), Counts().transitions, Settings().minimumGames, Ratings());
 }
 
