@@ -78,7 +78,7 @@ bool KeepGame(int32_t g, const GameReplay& out) {
 // arrivals are logged.
 struct BatchTail {
   std::vector<int64_t> firstSlots;
-  std::vector<int32_t> numbers;
+  ParallelTable<int32_t> numbers;
   std::optional<SideTask> task;
 };
 

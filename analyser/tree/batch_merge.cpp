@@ -105,7 +105,7 @@ bool FillSlots(const PositionTable& positions, const std::vector<const GameRepla
 
 // Numbers the marked slots in slot order from count + 1 on, into numbers,
 // pieces of the slots in turn; count ends at the last.
-void NumberInOrder(const std::vector<uint8_t>& fresh, std::vector<int32_t>& numbers, int32_t& count) {
+void NumberInOrder(const ParallelTable<uint8_t>& fresh, ParallelTable<int32_t>& numbers, int32_t& count) {
   const Pieces pieces = PiecesOf(0, static_cast<int64_t>(fresh.size()));
   std::vector<int32_t> before(static_cast<std::size_t>(pieces.count) + 1, 0);
   OnPiecesInTurn(pieces, [&](int64_t k, int64_t begin, int64_t end) {

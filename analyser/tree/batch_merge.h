@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tree/game_replay.h"
+#include "tree/parallel_ranges.h"
 
 // Work areas kept from one batch to the next.
 struct BatchMerge {
@@ -25,13 +26,15 @@ struct BatchMerge {
   std::vector<std::vector<PairSlot>> pairsGathered;
   // Of each dealer, the slots whose move text is not stored yet, and the text.
   std::vector<std::vector<std::pair<int64_t, const MoveText*>>> unknownTexts;
-  std::vector<int32_t> numbers;  // the position number of each slot
-  std::vector<int32_t> moves;    // the move-text cell of each slot with a move
+  // Written slot by slot on every core before they are read, so that a
+  // batch larger than those before costs no entries made on one thread.
+  ParallelTable<int32_t> numbers;  // the position number of each slot
+  ParallelTable<int32_t> moves;    // the move-text cell of each slot with a move
   // Of each slot: whether the look-up found (and counted) its position
   // (kKnownPosition) and the move into it (kKnownPair) in the tables.
-  std::vector<uint8_t> known;
-  std::vector<int32_t> transitionNumbers;
-  std::vector<uint8_t> fresh;  // first slot of a new position, then of a new pair
+  ParallelTable<uint8_t> known;
+  ParallelTable<int32_t> transitionNumbers;
+  ParallelTable<uint8_t> fresh;  // first slot of a new position, then of a new pair
   // How many batches of this size the caller has still to merge after this
   // one: the indexes that grow make room for them at once.
   double batchesToCome = 0;

@@ -73,8 +73,8 @@ void LogArrivals(GameArrivals& arrivals, std::span<const int32_t> positions) {
   arrivals.gameStarts.push_back(static_cast<int64_t>(arrivals.logged.size()));
 }
 
-void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstSlots,
-                      const std::vector<int32_t>& numbers) {
+void LogBatchArrivals(GameArrivals& arrivals, std::span<const int64_t> firstSlots,
+                      std::span<const int32_t> numbers) {
   const auto games = static_cast<int64_t>(firstSlots.size()) - 1;
   if (games <= 0) return;
   const int64_t at = static_cast<int64_t>(arrivals.logged.size());

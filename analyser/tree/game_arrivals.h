@@ -43,8 +43,8 @@ void ReleaseArrivals(GameArrivals& arrivals);
 void LogArrivals(GameArrivals& arrivals, std::span<const int32_t> positions);
 // The same for a batch of games entered together: game k's positions are
 // [firstSlots[k], firstSlots[k + 1]) of numbers, from firstSlots[0] = 0.
-void LogBatchArrivals(GameArrivals& arrivals, const std::vector<int64_t>& firstSlots,
-                      const std::vector<int32_t>& numbers);
+void LogBatchArrivals(GameArrivals& arrivals, std::span<const int64_t> firstSlots,
+                      std::span<const int32_t> numbers);
 // Groups the log by position, for a walk that asks for the games of many
 // positions (the exports); positions are numbered 1..positions. Until then
 // each question reads the whole log, which the browser's few can afford,

@@ -90,21 +90,31 @@ std::string ReplayInBatches(int32_t count, int16_t plies, int threads, const Rep
   // Look-ups find nothing in the first batch, whose every position the
   // merge enters the long way: a small one brings the common openings into
   // the tables for the batches after it.
-  fill(ready, 1, looksUp ? std::min(batchGames, kFirstLookingUpBatch) : batchGames);
+  const int32_t firstGames = looksUp ? std::min(batchGames, kFirstLookingUpBatch) : batchGames;
+  fill(ready, 1, firstGames);
   ReplayBatch(playing, ready, replay, threads);
   if (looksUp) LookUpBatch(looking, ready);
-  fill(played, ready.first + ready.count, batchGames);
+  // The second batch is replayed before any merge can run beside it: where
+  // the first is small, so is the second, and the batches after it are
+  // replayed beside merges.
+  fill(played, ready.first + ready.count, looksUp ? std::min(batchGames, 4 * firstGames) : batchGames);
   ReplayBatch(playing, played, replay, threads);
   std::string stop;
   while (ready.count > 0) {
-    fill(third, played.first + played.count, batchGames);
+    const int32_t thirdFirst = played.first + played.count;
     // A merge game by game keeps a core of its own; a merge on every core
     // shares them with the replay, which takes what its passes leave. A
-    // thread alone replays after the merge.
+    // thread alone replays after the merge. The third batch's room is made
+    // beside the merge too.
     const int replayThreads = threads == 1 ? 0 : looksUp ? threads : threads - 1;
     std::optional<SideTask> replaying;
-    if (third.count > 0 && replayThreads > 0) {
-      replaying.emplace([&] { ReplayBatch(playing, third, replay, replayThreads); });
+    if (thirdFirst <= count && replayThreads > 0) {
+      replaying.emplace([&] {
+        fill(third, thirdFirst, batchGames);
+        ReplayBatch(playing, third, replay, replayThreads);
+      });
+    } else {
+      fill(third, thirdFirst, batchGames);
     }
     stop = merge(ready);
     if (stop.empty() && looksUp) LookUpBatch(looking, played);

@@ -235,7 +235,7 @@ void AddHeldCounts(PositionTable& table, HeldCounts& held) {
 }
 
 bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::size_t s,
-                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh) {
+                     std::span<int32_t> numbers, std::span<uint8_t> fresh) {
   PositionShard& shard = table.shards[s];
   shard.pending.clear();
   const std::size_t count = own.size();
@@ -284,7 +284,7 @@ bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::
   return unknown;
 }
 
-void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s,
+void SettleShardKeys(PositionTable& table, std::span<const int32_t> numbers, std::size_t s,
                      double batchesToCome) {
   PositionShard& shard = table.shards[s];
   // The index grows once for the whole batch, before its cells are asked
@@ -305,7 +305,7 @@ void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, 
   shard.used += shard.pending.size();
 }
 
-void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbers, int64_t first, int64_t last) {
+void SettleHeldBackSlots(const PositionTable& table, std::span<int32_t> numbers, int64_t first, int64_t last) {
   const int64_t shards = static_cast<int64_t>(table.shards.size());
   for (int64_t i = first; i < last; ++i) {
     if (numbers[i] >= 0) continue;
@@ -318,7 +318,7 @@ void MakeRoomForPositions(PositionTable& table) {
   GrowOnPopulatedPages(table.records, static_cast<std::size_t>(Counts().uniquePositions));
 }
 
-void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s) {
+void StoreShardRecords(PositionTable& table, std::span<const int32_t> numbers, std::size_t s) {
   for (const PendingPosition& p : table.shards[s].pending) {
     table.records[numbers[p.firstSlot] - 1] = p.record;
   }

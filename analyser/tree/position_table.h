@@ -181,21 +181,21 @@ inline uint16_t ShardOfHash(const PositionTable& table, uint64_t hash) {
 // marks the slot i where it was met first. Returns whether an unknown
 // result was counted.
 bool LookUpShardKeys(PositionTable& table, std::span<const MergeSlot> own, std::size_t s,
-                     std::vector<int32_t>& numbers, std::vector<uint8_t>& fresh);
+                     std::span<int32_t> numbers, std::span<uint8_t> fresh);
 // Step two numbers the new positions in slot order, into numbers at their
 // first slots. Step three, for shard s: enters its held-back positions
 // into the index under their numbers; and on one thread per range of slots,
 // puts the numbers into the slots [first, last) that referred to held-back
 // positions. A shard's index that must grow makes room for batchesToCome
 // more batches that bring as many new positions as this one.
-void SettleShardKeys(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s,
+void SettleShardKeys(PositionTable& table, std::span<const int32_t> numbers, std::size_t s,
                      double batchesToCome);
-void SettleHeldBackSlots(const PositionTable& table, std::vector<int32_t>& numbers, int64_t first, int64_t last);
+void SettleHeldBackSlots(const PositionTable& table, std::span<int32_t> numbers, int64_t first, int64_t last);
 // Then, on one thread, room for the records of the new positions, and for
 // shard s, the records of its held-back positions, until the next batch
 // holds positions back.
 void MakeRoomForPositions(PositionTable& table);
-void StoreShardRecords(PositionTable& table, const std::vector<int32_t>& numbers, std::size_t s);
+void StoreShardRecords(PositionTable& table, std::span<const int32_t> numbers, std::size_t s);
 
 // Enters the empty board under ply 0 for game 0 as the end-marker position.
 PositionFault EnterEndMarker(PositionTable& table);

@@ -198,8 +198,8 @@ void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b) {
   __builtin_prefetch(&index.cells[HomeCell(CheckOf(key), index.cells.size())]);
 }
 
-void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh,
+void LookUpShardPairs(TransitionTable& table, std::span<const int32_t> numbers, std::span<const int32_t> moves,
+                      std::span<const PairSlot> own, std::size_t s, std::span<uint8_t> fresh,
                       double batchesToCome) {
   PairShard& shard = table.pairs[s];
   shard.pending.clear();
@@ -226,7 +226,7 @@ void MakeRoomForTransitions(TransitionTable& table, int64_t transitions) {
   GrowOnPopulatedPages(table.records, std::max<std::size_t>(table.records.size(), static_cast<std::size_t>(transitions) + 1));
 }
 
-void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s) {
+void SettleShardPairs(TransitionTable& table, std::span<const int32_t> transitionNumbers, std::size_t s) {
   for (const PendingPair& p : table.pairs[s].pending) {
     table.records[transitionNumbers[p.firstSlot]] = Transition{p.from, p.to, 0, 0, p.move};
   }

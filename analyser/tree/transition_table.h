@@ -122,15 +122,15 @@ std::size_t PairShardOf(const TransitionTable& table, uint64_t key);
 // slots (own, in slot order) are looked up; one not in the table is held
 // back in the shard and fresh[i] marks its slot i. A shard's index that
 // must grow makes room for batchesToCome more batches of as many pairs.
-void LookUpShardPairs(TransitionTable& table, const std::vector<int32_t>& numbers, const std::vector<int32_t>& moves,
-                      std::span<const PairSlot> own, std::size_t s, std::vector<uint8_t>& fresh,
+void LookUpShardPairs(TransitionTable& table, std::span<const int32_t> numbers, std::span<const int32_t> moves,
+                      std::span<const PairSlot> own, std::size_t s, std::span<uint8_t> fresh,
                       double batchesToCome);
 // Step two numbers the new transitions in slot order, into
 // transitionNumbers at their slots, once MakeRoomForTransitions has made
 // room for at least so many records. Step three, for shard s: stores its
 // held-back pairs under their numbers.
 void MakeRoomForTransitions(TransitionTable& table, int64_t transitions);
-void SettleShardPairs(TransitionTable& table, const std::vector<int32_t>& transitionNumbers, std::size_t s);
+void SettleShardPairs(TransitionTable& table, std::span<const int32_t> transitionNumbers, std::size_t s);
 
 // A hint: the index cell of the pair (a, b) is fetched from memory early.
 void PrefetchPair(const TransitionTable& table, int32_t a, int32_t b);
