@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "games/game_filters.h"
-#include "support/mapped_blocks.h"
 #include "support/mapped_file.h"
 
 enum class GameResult : int16_t { Unknown = 0, WhiteWins = 1, Draw = 2, BlackWins = 3 };

@@ -303,15 +303,15 @@ MayRepeatGraph GraphOfMayRepeat(const TransitionScan& scan, const ParallelTable<
   };
   const auto n = static_cast<int64_t>(graph.nodes.size());
   // Each position's moves are far from the others' in the tables: even a
-  // few thousand positions are taken on every core, a short run at a time.
-  constexpr int64_t kRun = 256;
-  const int64_t runs = (n + kRun - 1) / kRun;
-  const int threads = static_cast<int>(std::clamp<int64_t>(runs, 1, WorkerThreads()));
+  // few thousand positions are taken on every core.
+  constexpr int64_t kNodesPerThread = 256;
   const auto eachNode = [&](const auto& body) {
-    OnItemsInTurn(threads, static_cast<std::size_t>(runs), [&](int, std::size_t r) {
-      const auto lo = static_cast<int64_t>(r) * kRun;
-      for (int64_t k = lo; k < std::min(n, lo + kRun); ++k) body(k, graph.nodes[k]);
-    });
+    ForEachRange(
+        0, n,
+        [&](int64_t lo, int64_t hi) {
+          for (int64_t k = lo; k < hi; ++k) body(k, graph.nodes[k]);
+        },
+        kNodesPerThread);
   };
   graph.first.assign(static_cast<std::size_t>(n) + 1, 0);
   eachNode([&](int64_t k, int32_t v) {

@@ -21,7 +21,8 @@ constexpr int64_t kEntriesPerThread = 1 << 16;
 constexpr int64_t kPiecesPerThread = 8;
 
 // The pieces of [first, first + n) that a pass takes in turn: a few a
-// thread, on threads of kEntriesPerThread entries at least; piece k is
+// thread, on threads of perThread entries at least (kEntriesPerThread but
+// for passes whose every entry reads far apart in the tables); piece k is
 // [Begin(k), Begin(k + 1)).
 struct Pieces {
   int64_t first = 0;
@@ -31,9 +32,9 @@ struct Pieces {
   int64_t Begin(int64_t k) const { return first + n * k / count; }
 };
 
-inline Pieces PiecesOf(int64_t first, int64_t last) {
+inline Pieces PiecesOf(int64_t first, int64_t last, int64_t perThread = kEntriesPerThread) {
   Pieces pieces{first, std::max<int64_t>(0, last - first)};
-  pieces.threads = static_cast<int>(std::clamp<int64_t>(pieces.n / kEntriesPerThread, 1, WorkerThreads()));
+  pieces.threads = static_cast<int>(std::clamp<int64_t>(pieces.n / perThread, 1, WorkerThreads()));
   pieces.count = pieces.threads == 1 ? 1 : pieces.threads * kPiecesPerThread;
   return pieces;
 }
@@ -52,8 +53,8 @@ void OnPiecesInTurn(const Pieces& pieces, const Body& body) {
 
 // Runs body(begin, end) over pieces of [first, last) that together cover it once.
 template <class Body>
-void ForEachRange(int64_t first, int64_t last, const Body& body) {
-  const Pieces pieces = PiecesOf(first, last);
+void ForEachRange(int64_t first, int64_t last, const Body& body, int64_t perThread = kEntriesPerThread) {
+  const Pieces pieces = PiecesOf(first, last, perThread);
   if (pieces.n == 0) return;
   OnPiecesInTurn(pieces, [&](int64_t, int64_t begin, int64_t end) { body(begin, end); });
 }
